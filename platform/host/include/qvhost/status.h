@@ -1,0 +1,80 @@
+#pragma once
+// Host status numbers. Every module compares against these values and files them in logs, so the
+// numbers are fixed; the names are the host's where it has one, otherwise descriptive.
+
+namespace Vstr {
+
+enum ErrorStatus : int {
+    eOk = 0,
+    eNotImplementedYet = 1,
+    eNotApplicable = 2,
+    eInvalidInput = 3,
+    eAmbiguousInput = 4,
+    eAmbiguousOutput = 5,
+    eOutOfMemory = 6,
+    eNoWritableDictionary = 8,
+    eBufferTooShort = 12,
+    eUnknownHandle = 13,
+    eNullHandle = 14,
+    eNullPtr = 15,
+    eNullObjectId = 16,
+    eGripOpHandled = 18,
+    eNullEntityPointer = 20,
+    eInvalidResBuf = 21,
+    eKeyNotFound = 22,
+    eDuplicateKey = 23,
+    eInvalidIndex = 24,
+    eInvalidExtents = 30,
+    eSelectionFailed = 31,
+    eWrongObjectType = 34,
+    eEraseSelf = 36,
+    eEndOfObject = 41,
+    eNotOpenForWrite = 45,
+    eNotThatKindOfClass = 46,
+    eMissingDxfField = 48,
+    eInvalidDxfCode = 50,
+    eDxfReadAborted = 51,
+    eNoDatabase = 53,
+    eChecksumMismatch = 65,
+    eNoInputFiler = 68,
+    eFileWriteError = 72,
+    eFileAccessErr = 76,
+    eWasErased = 80,
+    ePermanentlyErased = 81,
+    eWasOpenForRead = 82,
+    eWasOpenForWrite = 83,
+    eWasOpenForUndo = 84,
+    eWasOpenForNotify = 85,
+    eNotOpenForRead = 87,
+    eBlockHasNoEntities = 93,
+    eHadMultipleReaders = 94,
+    eDuplicateRecordName = 97,
+    eNotInDatabase = 100,
+    eFixedAllErrors = 120,
+    eLeftErrorsUnfixed = 122,
+    eObjectMapsNotAvailable = 123,
+    eNoDatabaseForId = 124,
+    eNoRecord = 128,
+    eGeneralModelingFailure = 153,
+    eDegenerateArc = 154,
+    eTextStyleMissing = 159,
+    eHatchEvaluationFailed = 180,
+    eKeyAbsent = 220,
+    eZeroLengthAxis = 291,
+    eMakeMeProxy = 301,
+    eExplodeAgain = 313,
+    eExtentsOutOfRange = 335,
+    eNoDocument = 330,
+    eEmptyAccessor = 374,
+    eLayoutLimit = 408,
+    eInvalidUndoFiler = 410,
+    eHatchTooDense = 420,
+    eTransformHandedOn = 431,
+    eFileCorrupt = 500,  // host-file container: damaged or truncated drawing file
+};
+
+}  // namespace Vstr
+
+// The printable name of a status ("eKeyNotFound"); "eUnknownStatus" for a number the host does
+// not know.
+const wchar_t* vstrErrorStatusText(Vstr::ErrorStatus status);

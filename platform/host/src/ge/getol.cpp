@@ -1,0 +1,3 @@
+#include "qvhost/getol.h"
+
+QvGeTol QvGeContext::gTol{};
