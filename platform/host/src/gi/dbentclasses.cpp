@@ -1,0 +1,23 @@
+// Registration of the host's simple entities with the class dictionary.
+
+#include <qvhost/dbents.h>
+#include <qvhost/rxdict.h>
+
+namespace {
+
+void registerEntityClasses() {
+    QvDbLine::rxInit();
+    QvDbCircle::rxInit();
+    QvDbArc::rxInit();
+    QvDbPolyline::rxInit();
+    QvDbPoint::rxInit();
+    QvDbText::rxInit();
+    QvDbMText::rxInit();
+    QvDbBlockReference::rxInit();
+    QvDbFace::rxInit();
+    qvrxBuildClassHierarchy();
+}
+
+const QvRxHostClassInitializer s_initializer(&registerEntityClasses);
+
+}  // namespace
