@@ -31,7 +31,7 @@ std::wstring className(const QvDbObject* object) {
 }
 
 class Lister {
-public:
+  public:
     explicit Lister(std::vector<std::wstring>& out) : m_out(out) {}
 
     void entry(const std::wstring& key, QvDbObjectId id, int depth) {
@@ -55,14 +55,15 @@ public:
                 m_out.back() += L"  (nested too deep: not followed)";
             } else {
                 std::unique_ptr<QvDbDictionaryIterator> it(dict->newIterator());
-                for (; it && !it->done(); it->next()) children.emplace_back(it->name(), it->objectId());
+                for (; it && !it->done(); it->next())
+                    children.emplace_back(it->name(), it->objectId());
             }
         }
         object->close();
         for (const auto& [childKey, childId] : children) entry(childKey, childId, depth + 1);
     }
 
-private:
+  private:
     std::vector<std::wstring>& m_out;
     std::set<QvDbObjectId> m_seen;
 };

@@ -160,8 +160,8 @@ bool ScriptRunner::run(std::vector<QvEdAnswer> answers, const std::string& sourc
         ++m_commandsRun;
         if (queue.failed()) {
             const QvEdAnswer& bad = queue.failedAnswer();
-            error = ScriptError{source, bad.line > 0 ? bad.line : name.line,
-                                narrow(queue.failure())};
+            error =
+                ScriptError{source, bad.line > 0 ? bad.line : name.line, narrow(queue.failure())};
             return false;
         }
         if (rc == RTCAN) {
@@ -178,8 +178,7 @@ bool ScriptRunner::run(std::vector<QvEdAnswer> answers, const std::string& sourc
     return true;
 }
 
-bool ScriptRunner::runText(std::wstring_view text, const std::string& source,
-                           ScriptError& error) {
+bool ScriptRunner::runText(std::wstring_view text, const std::string& source, ScriptError& error) {
     std::vector<QvEdAnswer> answers;
     if (!parseScript(text, source, answers, error))
         return false;

@@ -37,7 +37,7 @@ std::string narrow(const std::wstring& text) {
 
 // Every module is unloaded when the run ends, last loaded first.
 class ModulesScope {
-public:
+  public:
     ModulesScope() = default;
     ~ModulesScope() { qvrxUnloadAllModules(); }
     ModulesScope(const ModulesScope&) = delete;
@@ -48,7 +48,7 @@ public:
 // comes (message 3) and before it goes (message 4). It must go before the modules do: its
 // objects may be of their classes.
 class DrawingScope {
-public:
+  public:
     DrawingScope() = default;
     ~DrawingScope() { close(); }
     DrawingScope(const DrawingScope&) = delete;
@@ -72,7 +72,7 @@ public:
 
     QvDbDatabase* db() const { return m_db.get(); }
 
-private:
+  private:
     std::unique_ptr<QvDbDatabase> m_db;
 };
 
@@ -172,12 +172,14 @@ void loadModulesForClasses(const std::vector<std::uint8_t>& bytes) {
         if (qvrxFindClass(cls.name.c_str()) != nullptr)
             continue;
         const std::wstring module = moduleOfAppName(cls.appName);
-        if (module.empty() || !asked.insert(module).second || linker->isModuleLoaded(module.c_str()))
+        if (module.empty() || !asked.insert(module).second ||
+            linker->isModuleLoaded(module.c_str()))
             continue;
         if (linker->modulePath(module.c_str()).empty()) {
-            qvutPrintf(L"\nModule %ls of class %ls is not available: its objects are kept as "
-                       L"proxies.\n",
-                       module.c_str(), cls.name.c_str());
+            qvutPrintf(
+                L"\nModule %ls of class %ls is not available: its objects are kept as "
+                L"proxies.\n",
+                module.c_str(), cls.name.c_str());
             continue;
         }
         (void)qvrxLoadModule(module.c_str(), true);
@@ -213,8 +215,7 @@ bool saveDrawing(QvDbDatabase* db, const std::string& path, std::string& error) 
     if (editor)
         editor->fireBeginSave(db, name.c_str());
     std::wstring message;
-    if (withoutFailureEcho([&] { return qvdbSaveVxd(db, name.c_str(), &message); }) !=
-        Vstr::eOk) {
+    if (withoutFailureEcho([&] { return qvdbSaveVxd(db, name.c_str(), &message); }) != Vstr::eOk) {
         error = narrow(message);
         return false;
     }
@@ -226,8 +227,7 @@ bool saveDrawing(QvDbDatabase* db, const std::string& path, std::string& error) 
 bool exportDxf(QvDbDatabase* db, const std::string& path, std::string& error) {
     const std::wstring name = wide(path);
     std::wstring message;
-    if (withoutFailureEcho([&] { return qvdbDxfOut(db, name.c_str(), &message); }) !=
-        Vstr::eOk) {
+    if (withoutFailureEcho([&] { return qvdbDxfOut(db, name.c_str(), &message); }) != Vstr::eOk) {
         error = narrow(message);
         return false;
     }

@@ -53,8 +53,8 @@ std::string binFolder() {
     return fs::read_symlink("/proc/self/exe").parent_path().string();
 }
 
-Run runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
-               const TempDir& scratch) {
+Outcome runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                   const TempDir& scratch) {
     const std::string program = binFolder() + "/vantix";
     const std::string outPath = scratch / ".stdout";
     const std::string errPath = scratch / ".stderr";
@@ -90,7 +90,7 @@ Run runProgram(const std::vector<std::string>& args, const std::vector<std::stri
     const int spawned =
         posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    Run run;
+    Outcome run;
     if (spawned != 0) {
         ADD_FAILURE() << "cannot start " << program;
         return run;

@@ -29,7 +29,7 @@ bool fileExists(const std::string& path);
 // The folder of the test program, where the program and the modules are built.
 std::string binFolder();
 
-struct Run {
+struct Outcome {
     int status = -1;  // exit status; 128 + signal when killed
     std::string out;
     std::string err;
@@ -37,8 +37,8 @@ struct Run {
 
 // Runs bin/vantix with the arguments. env: "NAME=value" entries set for the child on top of
 // this process's environment.
-Run runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
-               const TempDir& scratch);
+Outcome runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                   const TempDir& scratch);
 
 // Lines of a text, without their ends.
 std::vector<std::string> lines(const std::string& text);

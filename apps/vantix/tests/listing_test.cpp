@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,7 @@ class ListedThing : public QvDbObject {
         return filer->filerStatus();
     }
 };
-QVRX_CONS_DEFINE_MEMBERS(ListedThing, QvDbObject, 27, 50, 0, L"VXLISTEDTHING",
-                         L"vxlisted|Vantix")
+QVRX_CONS_DEFINE_MEMBERS(ListedThing, QvDbObject, 27, 50, 0, L"VXLISTEDTHING", L"vxlisted|Vantix")
 
 // Lists like a registry keeper: a key with its value count and a sub key below it.
 class ListedThingList : public QvEdListProtocol {
@@ -143,6 +143,17 @@ TEST_F(Listing, DeepNestingStopsAtTheLimit) {
     EXPECT_TRUE(lines.back().ends_with(L"(nested too deep: not followed)"));
 }
 
+TEST_F(Listing, TheSameAfterASaveAndReopen) {
+    const QvDbObjectId root = addEntry(nod(), L"ZEFT", new QvDbDictionary());
+    auto* thing = new ListedThing();
+    thing->values = 12;
+    addEntry(root, L"Keeper", thing);
+    const std::unique_ptr<QvDbDatabase> again = vxtest::reopened(*db());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(vantix::listNamedObjects(again.get()), vantix::listNamedObjects(db()));
+    EXPECT_EQ(vantix::listNamedObjects(again.get()).back(), L"        Sub  0 values");
+}
+
 TEST(ListingProxies, ObjectsOfAnUnknownClassShowTheClassTheyStandFor) {
     registerListedThing();
     std::vector<std::uint8_t> bytes;
@@ -153,8 +164,7 @@ TEST(ListingProxies, ObjectsOfAnUnknownClassShowTheClassTheyStandFor) {
         thing->values = 3;
         thingId = addEntry(drawing->getNamedObjectsDictionaryId(), L"Thing", thing);
         std::wstring message;
-        ASSERT_EQ(qvdbEncodeVxd(drawing.db(), bytes, &message), Vstr::eOk)
-            << qvutToUtf8(message);
+        ASSERT_EQ(qvdbEncodeVxd(drawing.db(), bytes, &message), Vstr::eOk) << qvutToUtf8(message);
     }
     deleteQvRxClass(ListedThing::desc());  // its module is gone
     {

@@ -53,6 +53,10 @@ struct ParseCase {
     std::vector<Parsed> answers;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << qvutToUtf8(c.script);
+}
+
 class ScriptParsing : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ScriptParsing, GivesAnswersWithTheirLines) {
@@ -61,19 +65,18 @@ TEST_P(ScriptParsing, GivesAnswersWithTheirLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, ScriptParsing,
-    ::testing::Values(
-        ParseCase{L"ADD 1,2 Yes", {{L"ADD", 1}, {L"1,2", 1}, {L"Yes", 1}}},
-        ParseCase{L"ADD\n1,2\n\tYes  \n", {{L"ADD", 1}, {L"1,2", 2}, {L"Yes", 3}}},
-        ParseCase{L"ADD ; makes one\n; only a comment\n1,2;tight",
-                  {{L"ADD", 1}, {L"1,2", 3}}},
-        ParseCase{L"ADD\n\n5\n", {{L"ADD", 1}, {L"", 2}, {L"5", 3}}},
-        ParseCase{L"ADD \"two words\" \"semi;colon\"",
-                  {{L"ADD", 1}, {L"two words", 1}, {L"semi;colon", 1}}},
-        ParseCase{L"SAY \"a \"\"quoted\"\" word\" \"\"",
-                  {{L"SAY", 1}, {L"a \"quoted\" word", 1}, {L"", 1}}},
-        ParseCase{L"ADD\r\n1,2\r\n", {{L"ADD", 1}, {L"1,2", 2}}},
-        ParseCase{L"\uFEFFADD", {{L"ADD", 1}}},
-        ParseCase{L"#1A last", {{L"#1A", 1}, {L"last", 1}}}));
+    ::testing::Values(ParseCase{L"ADD 1,2 Yes", {{L"ADD", 1}, {L"1,2", 1}, {L"Yes", 1}}},
+                      ParseCase{L"ADD\n1,2\n\tYes  \n", {{L"ADD", 1}, {L"1,2", 2}, {L"Yes", 3}}},
+                      ParseCase{L"ADD ; makes one\n; only a comment\n1,2;tight",
+                                {{L"ADD", 1}, {L"1,2", 3}}},
+                      ParseCase{L"ADD\n\n5\n", {{L"ADD", 1}, {L"", 2}, {L"5", 3}}},
+                      ParseCase{L"ADD \"two words\" \"semi;colon\"",
+                                {{L"ADD", 1}, {L"two words", 1}, {L"semi;colon", 1}}},
+                      ParseCase{L"SAY \"a \"\"quoted\"\" word\" \"\"",
+                                {{L"SAY", 1}, {L"a \"quoted\" word", 1}, {L"", 1}}},
+                      ParseCase{L"ADD\r\n1,2\r\n", {{L"ADD", 1}, {L"1,2", 2}}},
+                      ParseCase{L"\uFEFFADD", {{L"ADD", 1}}},
+                      ParseCase{L"#1A last", {{L"#1A", 1}, {L"last", 1}}}));
 
 TEST(ScriptParsingFaults, UnterminatedQuoteNamesItsLine) {
     std::vector<QvEdAnswer> answers;
@@ -141,8 +144,7 @@ class ScriptEntity : public QvDbEntity {
   public:
     QVRX_DECLARE_MEMBERS(ScriptEntity);
 };
-QVRX_CONS_DEFINE_MEMBERS(ScriptEntity, QvDbEntity, 27, 50, 0, L"VXSCRIPTENTITY",
-                         L"vxscript|Vantix")
+QVRX_CONS_DEFINE_MEMBERS(ScriptEntity, QvDbEntity, 27, 50, 0, L"VXSCRIPTENTITY", L"vxscript|Vantix")
 
 constexpr const wchar_t* kGroup = L"VXSCRIPTTEST";
 
@@ -174,17 +176,17 @@ class ScriptRun : public ::testing::Test {
 };
 
 TEST_F(ScriptRun, CommentsPointsKeywordsAndNames) {
-    const std::string error = run(
-        L"; two records\n"
-        L"T_ADD Main beam 1 ; the name is the rest of the line\n"
-        L"1,2,3 4 keep\n"
-        L"\n"
-        L"TADD\n"
-        L"column\n"
-        L"@1,1\n"
-        L"\n"
-        L"\n"
-        L"_T_ADD \"quoted\" -5.5,0 0 R\n");
+    const std::string error =
+        run(L"; two records\n"
+            L"T_ADD Main beam 1 ; the name is the rest of the line\n"
+            L"1,2,3 4 keep\n"
+            L"\n"
+            L"TADD\n"
+            L"column\n"
+            L"@1,1\n"
+            L"\n"
+            L"\n"
+            L"_T_ADD \"quoted\" -5.5,0 0 R\n");
     ASSERT_EQ(error, "");
     ASSERT_EQ(g_records.size(), 3u);
     EXPECT_EQ(g_records[0].name, L"Main beam 1");
@@ -241,7 +243,8 @@ TEST_F(ScriptRun, FaultsNameTheirLine) {
 }
 
 TEST_F(ScriptRun, StopsAtTheFirstFault) {
-    EXPECT_EQ(run(L"T_ADD \"a\" 1,2 1 k\nNOPE\nT_ADD \"b\" 1,2 1 k"), "job.scr:2: unknown command 'NOPE'");
+    EXPECT_EQ(run(L"T_ADD \"a\" 1,2 1 k\nNOPE\nT_ADD \"b\" 1,2 1 k"),
+              "job.scr:2: unknown command 'NOPE'");
     ASSERT_EQ(g_records.size(), 1u);
     EXPECT_EQ(g_records[0].name, L"a");
 }

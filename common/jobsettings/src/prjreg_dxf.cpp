@@ -28,8 +28,8 @@ constexpr int kCodeFloat = 40;
 constexpr int kCodeBinary = 310;
 constexpr int kCodeObjectId = 330;
 constexpr int kCodeHandle = 320;
-// Bytes per binary group; the host's DXF writer takes at most 16 hexadecimal digits a group.
-constexpr int kBinaryChunk = 8;
+// Bytes per binary chunk group: DXF allows at most 127 a group.
+constexpr int kBinaryChunk = 127;
 
 // One group from the filer. The host's group reader is that of its memory filer; a filer
 // without one cannot be read here.

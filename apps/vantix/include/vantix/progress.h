@@ -9,7 +9,7 @@
 namespace vantix {
 
 class Progress {
-public:
+  public:
     // total 0: the amount of work is not known; only the count is shown.
     Progress(std::string label, std::size_t total);
     ~Progress();
@@ -23,7 +23,7 @@ public:
     // Whether progress would be shown (stderr is a terminal).
     static bool enabled();
 
-private:
+  private:
     void clear();
 
     std::string m_label;

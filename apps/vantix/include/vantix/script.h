@@ -33,7 +33,7 @@ struct ScriptError {
                                std::vector<QvEdAnswer>& answers, ScriptError& error);
 
 class ScriptRunner {
-public:
+  public:
     // Runs the answers as a script on the working drawing; true when every command ended.
     [[nodiscard]] bool run(std::vector<QvEdAnswer> answers, const std::string& source,
                            ScriptError& error);
@@ -47,7 +47,7 @@ public:
 
     static constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
 
-private:
+  private:
     int m_commandsRun = 0;
 };
 

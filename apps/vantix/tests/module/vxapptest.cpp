@@ -14,7 +14,7 @@
 #include <string>
 
 class VxAppTestRecord : public QvDbObject {
-public:
+  public:
     QVRX_DECLARE_MEMBERS(VxAppTestRecord);
     static constexpr Qv::Int16 kVersion = 1;
 
@@ -64,7 +64,7 @@ QVRX_CONS_DEFINE_MEMBERS(VxAppTestRecord, QvDbObject, 27, 50, 0, L"VXAPPTESTRECO
 namespace {
 
 class RecordList : public QvEdListProtocol {
-public:
+  public:
     void list(const QvDbObject* object, std::vector<QvEdListLine>& lines) const override {
         const VxAppTestRecord* record = VxAppTestRecord::cast(object);
         if (record == nullptr)
@@ -102,8 +102,13 @@ void addRecord() {
     if (!db || db->getNamedObjectsDictionary(nod, QvDb::kForWrite) != Vstr::eOk)
         return;
     QvDbObjectId folderId;
-    if (nod->getAt(L"VXTEST", folderId) != Vstr::eOk)
-        nod->setAt(L"VXTEST", new QvDbDictionary(), folderId);
+    if (nod->getAt(L"VXTEST", folderId) != Vstr::eOk) {
+        auto* fresh = new QvDbDictionary();
+        if (nod->setAt(L"VXTEST", fresh, folderId) == Vstr::eOk)
+            fresh->close();
+        else
+            delete fresh;
+    }
     nod->close();
     QvDbDictionary* folder = nullptr;
     if (qvdbOpenObject(folder, folderId, QvDb::kForWrite) != Vstr::eOk)
@@ -117,9 +122,14 @@ void addRecord() {
     record->position = position;
     record->tags[L"Main"] = count;
     QvDbObjectId id;
-    folder->setAt(name.c_str(), record, id);
-    record->close();
+    const Vstr::ErrorStatus es = folder->setAt(name.c_str(), record, id);
     folder->close();
+    if (es != Vstr::eOk) {
+        delete record;
+        qvutPrintf(L"\nRecord %s cannot be stored.", name.c_str());
+        return;
+    }
+    record->close();
     qvutPrintf(L"\nRecord %s stored.", name.c_str());
 }
 

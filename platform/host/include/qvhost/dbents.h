@@ -19,7 +19,7 @@
 //   change sign, text is mirrored with its plane (it reads backwards).
 // - getGeomExtents answers 30 when there is nothing to measure. intersectWith answers 20 for a
 //   null entity; it knows lines, arcs, circles, polylines, faces and block references (through
-//   their pieces) and finds no points with other kinds.
+//   their spans) and finds no points with other kinds.
 // - getOsnapPoints answers the points of the modes each entity has (1 end, 2 middle, 3 centre,
 //   4 node, 5 quadrant, 7 insertion, 8 perpendicular from the last point, 10 nearest to the
 //   pick point) and no points for the others.
@@ -51,7 +51,7 @@ enum TextVertMode { kTextBase = 0, kTextBottom = 1, kTextVertMid = 2, kTextTop =
 }  // namespace QvDb
 
 class QvDbLine : public QvDbCurve {
-public:
+  public:
     QVRX_DECLARE_MEMBERS(QvDbLine);
     QvDbLine();
     QvDbLine(const QvGePoint3d& start, const QvGePoint3d& end);
@@ -105,7 +105,7 @@ public:
     Vstr::ErrorStatus dxfInFields(QvDbDxfFiler* filer) override;
     Vstr::ErrorStatus dxfOutFields(QvDbDxfFiler* filer) const override;
 
-private:
+  private:
     QvGePoint3d m_start;
     QvGePoint3d m_end;
     QvGeVector3d m_normal{0.0, 0.0, 1.0};
@@ -115,7 +115,7 @@ private:
 // A circle: centre, radius, normal; parameters 0 to 2 pi from the x axis of its coordinate
 // system.
 class QvDbCircle : public QvDbCurve {
-public:
+  public:
     QVRX_DECLARE_MEMBERS(QvDbCircle);
     QvDbCircle();
     QvDbCircle(const QvGePoint3d& center, const QvGeVector3d& normal, double radius);
@@ -176,7 +176,7 @@ public:
     // The circle as a full geometry arc.
     QvGeCircArc3d geArc() const;
 
-private:
+  private:
     QvGePoint3d m_center;
     double m_radius = 1.0;
     QvGeVector3d m_normal{0.0, 0.0, 1.0};
@@ -186,12 +186,12 @@ private:
 // An arc: counter-clockwise about its normal from the start to the end angle (in its entity
 // coordinate system). Parameters are the angles; the end parameter is above the start one.
 class QvDbArc : public QvDbCurve {
-public:
+  public:
     QVRX_DECLARE_MEMBERS(QvDbArc);
     QvDbArc();
     QvDbArc(const QvGePoint3d& center, double radius, double startAngle, double endAngle);
-    QvDbArc(const QvGePoint3d& center, const QvGeVector3d& normal, double radius,
-            double startAngle, double endAngle);
+    QvDbArc(const QvGePoint3d& center, const QvGeVector3d& normal, double radius, double startAngle,
+            double endAngle);
     ~QvDbArc() override;
 
     QvGePoint3d center() const;
@@ -252,7 +252,7 @@ public:
     // The arc as a geometry arc (angles from the entity coordinate system's x axis).
     QvGeCircArc3d geArc() const;
 
-private:
+  private:
     QvGePoint3d m_center;
     double m_radius = 1.0;
     double m_startAngle = 0.0;
@@ -265,7 +265,7 @@ private:
 // bulge (tangent of a quarter of the included angle; positive counter-clockwise) and the widths
 // of the segment that starts there.
 class QvDbPolyline : public QvDbCurve {
-public:
+  public:
     QVRX_DECLARE_MEMBERS(QvDbPolyline);
     enum SegType { kLine, kArc, kCoincident, kPoint, kEmpty };
 
@@ -358,7 +358,7 @@ public:
         double endWidth = 0.0;
     };
 
-private:
+  private:
     QvGePoint3d toWorld(const QvGePoint2d& p) const;
     bool segmentParams(double param, unsigned int& segment, double& local) const;
 
@@ -372,7 +372,7 @@ private:
 
 // A point, drawn as a dot.
 class QvDbPoint : public QvDbEntity {
-public:
+  public:
     QVRX_DECLARE_MEMBERS(QvDbPoint);
     QvDbPoint();
     explicit QvDbPoint(const QvGePoint3d& position);
@@ -405,7 +405,7 @@ public:
     Vstr::ErrorStatus dxfInFields(QvDbDxfFiler* filer) override;
     Vstr::ErrorStatus dxfOutFields(QvDbDxfFiler* filer) const override;
 
-private:
+  private:
     QvGePoint3d m_position;
     QvGeVector3d m_normal{0.0, 0.0, 1.0};
     double m_thickness = 0.0;
@@ -416,12 +416,11 @@ private:
 // the alignment point is the anchor and the position follows from it (kept up to date by every
 // change, with the host's text metrics).
 class QvDbText : public QvDbEntity {
-public:
+  public:
     QVRX_DECLARE_MEMBERS(QvDbText);
     QvDbText();
     QvDbText(const QvGePoint3d& position, const wchar_t* text,
-             QvDbObjectId style = QvDbObjectId::kNull, double height = 0.0,
-             double rotation = 0.0);
+             QvDbObjectId style = QvDbObjectId::kNull, double height = 0.0, double rotation = 0.0);
     ~QvDbText() override;
 
     QvGePoint3d position() const;
@@ -482,6 +481,11 @@ public:
                                      const QvGePoint3d& pickPoint, const QvGePoint3d& lastPoint,
                                      const QvGeMatrix3d& viewXform, QvGePoint3dArray& snapPoints,
                                      QvDbIntArray& geomIds) const override;
+    using QvDbEntity::intersectWith;
+    // Text has no curves: no points (20 for a null entity).
+    Vstr::ErrorStatus intersectWith(const QvDbEntity* entity, QvDb::Intersect intType,
+                                    QvGePoint3dArray& points, Qv::GsMarker thisGsMarker = 0,
+                                    Qv::GsMarker otherGsMarker = 0) const override;
     bool isPlanar() const override;
     Vstr::ErrorStatus getPlane(QvGePlane& plane, QvDb::Planarity& type) const override;
     void list() const override;
@@ -491,7 +495,7 @@ public:
     Vstr::ErrorStatus dxfInFields(QvDbDxfFiler* filer) override;
     Vstr::ErrorStatus dxfOutFields(QvDbDxfFiler* filer) const override;
 
-private:
+  private:
     void realign();
     Layout layoutFrom(const QvGePoint3d& position) const;
 
@@ -519,7 +523,7 @@ private:
 // text height times the line spacing factor, so the actual height of n lines is
 // height + (n - 1) * pitch.
 class QvDbMText : public QvDbEntity {
-public:
+  public:
     QVRX_DECLARE_MEMBERS(QvDbMText);
     enum AttachmentPoint {
         kTopLeft = 1,
@@ -585,6 +589,11 @@ public:
                                      const QvGePoint3d& pickPoint, const QvGePoint3d& lastPoint,
                                      const QvGeMatrix3d& viewXform, QvGePoint3dArray& snapPoints,
                                      QvDbIntArray& geomIds) const override;
+    using QvDbEntity::intersectWith;
+    // Text has no curves: no points (20 for a null entity).
+    Vstr::ErrorStatus intersectWith(const QvDbEntity* entity, QvDb::Intersect intType,
+                                    QvGePoint3dArray& points, Qv::GsMarker thisGsMarker = 0,
+                                    Qv::GsMarker otherGsMarker = 0) const override;
     bool isPlanar() const override;
     Vstr::ErrorStatus getPlane(QvGePlane& plane, QvDb::Planarity& type) const override;
     void list() const override;
@@ -594,7 +603,7 @@ public:
     Vstr::ErrorStatus dxfInFields(QvDbDxfFiler* filer) override;
     Vstr::ErrorStatus dxfOutFields(QvDbDxfFiler* filer) const override;
 
-private:
+  private:
     std::vector<std::wstring> wrappedLines() const;
     QvGeVector3d xAxis() const;
 
@@ -613,7 +622,7 @@ private:
 // A block reference: the entities of a block record, placed by the block transform
 //   translation(position) * plane(normal) * rotation * scaling * translation(-block origin).
 class QvDbBlockReference : public QvDbEntity {
-public:
+  public:
     QVRX_DECLARE_MEMBERS(QvDbBlockReference);
     QvDbBlockReference();
     QvDbBlockReference(const QvGePoint3d& position, QvDbObjectId blockTableRecord);
@@ -659,7 +668,7 @@ public:
     Vstr::ErrorStatus dxfInFields(QvDbDxfFiler* filer) override;
     Vstr::ErrorStatus dxfOutFields(QvDbDxfFiler* filer) const override;
 
-private:
+  private:
     QvDbObjectId m_block;
     QvGePoint3d m_position;
     QvGeScale3d m_scale;
@@ -670,7 +679,7 @@ private:
 // A face of three or four corners (the fourth equal to the third for a triangle), each edge
 // visible unless flagged.
 class QvDbFace : public QvDbEntity {
-public:
+  public:
     QVRX_DECLARE_MEMBERS(QvDbFace);
     QvDbFace();
     QvDbFace(const QvGePoint3d& pt0, const QvGePoint3d& pt1, const QvGePoint3d& pt2,
@@ -703,7 +712,7 @@ public:
     Vstr::ErrorStatus dxfInFields(QvDbDxfFiler* filer) override;
     Vstr::ErrorStatus dxfOutFields(QvDbDxfFiler* filer) const override;
 
-private:
+  private:
     QvGePoint3d m_corners[4];
     Qv::UInt16 m_invisible = 0;  // bit i: edge i hidden
 };

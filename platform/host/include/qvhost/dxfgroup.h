@@ -45,7 +45,8 @@ struct QvDxfGroup {
 // Whether code is the x code of a point (10-18, 110-112, 210, 1010-1013).
 bool qvdxfIsPointCode(int code);
 
-// ASCII DXF text of groups: the code right-aligned in three columns, the value on the next line,
+// DXF text of groups: the code right-aligned in three columns, the value on the next line, texts
+// in code page 1252 (characters it lacks as \U+XXXX, control characters as ^J, a caret as "^ "),
 // doubles with `precision` digits after the decimal point at most (trailing zeros dropped) and
 // the shortest exact form at 16 or more. Points become their x, y (and z) groups.
 std::string qvdxfFormat(const std::vector<QvDxfGroup>& groups, int precision = 16);

@@ -35,7 +35,7 @@ inline constexpr Qv::Int32 QVRX_CMD_NOPAPERSPACE = 0x40;
 using QvRxFunctionPtr = void (*)();
 
 class QvEdCommand : public QvRxObject {
-public:
+  public:
     QVRX_DECLARE_MEMBERS(QvEdCommand);
     ~QvEdCommand() override;
 
@@ -48,7 +48,7 @@ public:
     QvEdUIContext* UIContext() const { return m_uiContext; }
     void* resourceHandle() const { return m_resourceHandle; }
 
-private:
+  private:
     friend class QvEdCommandStack;
     QvEdCommand() = default;
     std::wstring m_globalName, m_localName, m_group;
@@ -62,7 +62,7 @@ private:
 // The host's registered-commands stack, filed in the system registry as
 // "VSTR_REGISTERED_COMMANDS".
 class QvEdCommandStack : public QvRxObject {
-public:
+  public:
     QVRX_DECLARE_MEMBERS(QvEdCommandStack);
     QvEdCommandStack();
     ~QvEdCommandStack() override;
@@ -95,7 +95,7 @@ public:
     std::vector<std::wstring> groupNames() const;
     std::vector<const QvEdCommand*> commandsOfGroup(const wchar_t* groupName) const;
 
-private:
+  private:
     struct Group;
     std::vector<std::unique_ptr<Group>> m_groups;  // top of the stack last
 };
@@ -137,7 +137,7 @@ struct QvEdListLine {
 // and takes it off (delete MyObject::desc()->delX(QvEdListProtocol::desc())) before its code
 // goes; deleting the class deletes it as well. The object is open for read while listed.
 class QvEdListProtocol : public QvRxObject {
-public:
+  public:
     QVRX_DECLARE_MEMBERS(QvEdListProtocol);
     QvEdListProtocol() = default;
     ~QvEdListProtocol() override = default;

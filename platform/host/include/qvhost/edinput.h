@@ -30,12 +30,12 @@
 #include <string_view>
 
 // Input results.
-inline constexpr int RTNORM = 5100;   // a normal answer
-inline constexpr int RTNONE = 5000;   // an empty answer (Enter); also ends qvedCommand's list
-inline constexpr int RTERROR = -5001; // the answer gave nothing (nothing at a picked point)
-inline constexpr int RTCAN = -5002;   // cancelled (also: no answer left, or a refused answer)
-inline constexpr int RTREJ = -5003;   // the request itself was refused
-inline constexpr int RTKWORD = -5005; // a keyword (or, with flag 128, any text) was given
+inline constexpr int RTNORM = 5100;    // a normal answer
+inline constexpr int RTNONE = 5000;    // an empty answer (Enter); also ends qvedCommand's list
+inline constexpr int RTERROR = -5001;  // the answer gave nothing (nothing at a picked point)
+inline constexpr int RTCAN = -5002;    // cancelled (also: no answer left, or a refused answer)
+inline constexpr int RTREJ = -5003;    // the request itself was refused
+inline constexpr int RTKWORD = -5005;  // a keyword (or, with flag 128, any text) was given
 
 // Types of the items of qvedCommand's argument list.
 inline constexpr int RTREAL = 5001;
@@ -98,7 +98,7 @@ struct QvEdAnswer {
 
 // The answers waiting for prompts, in order.
 class QvEdInputQueue {
-public:
+  public:
     QvEdInputQueue() = default;
     QvEdInputQueue(const QvEdInputQueue&) = delete;
     QvEdInputQueue& operator=(const QvEdInputQueue&) = delete;
@@ -127,7 +127,7 @@ public:
     // left unread.
     void removeMarked(int mark);
 
-private:
+  private:
     std::deque<QvEdAnswer> m_answers;
     bool m_failed = false;
     QvEdAnswer m_failedAnswer;
@@ -140,7 +140,7 @@ QvEdInputQueue* qvedInputQueue();
 // Installs a fresh, empty queue while it lives and puts the previous one back when it goes
 // (a script run, or a test that wants its own answers).
 class QvEdScriptedInput {
-public:
+  public:
     QvEdScriptedInput();
     ~QvEdScriptedInput();
     QvEdScriptedInput(const QvEdScriptedInput&) = delete;
@@ -148,7 +148,7 @@ public:
 
     QvEdInputQueue& queue() { return m_queue; }
 
-private:
+  private:
     QvEdInputQueue m_queue;
     QvEdInputQueue* m_previous;
 };

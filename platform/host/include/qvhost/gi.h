@@ -70,7 +70,7 @@ struct QvGiTraitValues {
 
 // The properties the next primitives are drawn with.
 class QvGiSubEntityTraits {
-public:
+  public:
     virtual ~QvGiSubEntityTraits();
 
     // An index 0..256; larger values are ignored.
@@ -99,7 +99,7 @@ public:
     const QvGiTraitValues& values() const { return m_values; }
     void setValues(const QvGiTraitValues& values) { m_values = values; }
 
-private:
+  private:
     QvGiTraitValues m_values;
 };
 
@@ -107,11 +107,11 @@ private:
 // drawable (an entity of a block, drawn by a block reference), byBlockValues holds the outer
 // drawable's values: by-block colour, linetype and weight, and layer "0", take them.
 class QvGiDrawableTraits : public QvGiSubEntityTraits {
-public:
+  public:
     const QvGiTraitValues* byBlockValues() const { return m_byBlock; }
     void setByBlockValues(const QvGiTraitValues* values) { m_byBlock = values; }
 
-private:
+  private:
     const QvGiTraitValues* m_byBlock = nullptr;
 };
 
@@ -126,7 +126,7 @@ private:
 // Unless raw, the control codes %%d, %%p, %%c (degree, plus-minus, diameter) and %%% measure as
 // one character and %%o, %%u (over- and underline switches) as none.
 class QvGiTextStyle {
-public:
+  public:
     QvGiTextStyle() = default;
     QvGiTextStyle(const wchar_t* fontName, const wchar_t* bigFontName, double textSize,
                   double xScale, double obliquingAngle, double trackingPercent = 1.0,
@@ -178,7 +178,7 @@ public:
 
     bool operator==(const QvGiTextStyle&) const = default;
 
-private:
+  private:
     std::wstring m_fileName = L"txt";
     std::wstring m_bigFontFileName;
     std::wstring m_styleName;
@@ -200,7 +200,7 @@ Vstr::ErrorStatus fromQvDbTextStyle(QvGiTextStyle& style, QvDbObjectId styleId);
 // Per-edge data of a shell: arrays as long as the shell has edges (every loop's edges, holes
 // included, in face-list order). The arrays stay the caller's and must live during the call.
 class QvGiEdgeData {
-public:
+  public:
     void setColors(const short* colors) { m_colors = colors; }
     void setTrueColors(const QvCmEntityColor* colors) { m_trueColors = colors; }
     void setLayers(const QvDbObjectId* layers) { m_layers = layers; }
@@ -214,7 +214,7 @@ public:
     const Qv::GsMarker* selectionMarkers() const { return m_markers; }
     const Qv::UInt8* visibility() const { return m_visibility; }
 
-private:
+  private:
     const short* m_colors = nullptr;
     const QvCmEntityColor* m_trueColors = nullptr;
     const QvDbObjectId* m_layers = nullptr;
@@ -225,7 +225,7 @@ private:
 
 // Per-face data of a shell: arrays as long as the shell has faces (holes are not faces).
 class QvGiFaceData {
-public:
+  public:
     void setColors(const short* colors) { m_colors = colors; }
     void setTrueColors(const QvCmEntityColor* colors) { m_trueColors = colors; }
     void setLayers(const QvDbObjectId* layers) { m_layers = layers; }
@@ -239,7 +239,7 @@ public:
     const QvGeVector3d* normals() const { return m_normals; }
     const Qv::UInt8* visibility() const { return m_visibility; }
 
-private:
+  private:
     const short* m_colors = nullptr;
     const QvCmEntityColor* m_trueColors = nullptr;
     const QvDbObjectId* m_layers = nullptr;
@@ -250,7 +250,7 @@ private:
 
 // Something that draws itself.
 class QvGiDrawable {
-public:
+  public:
     virtual ~QvGiDrawable();
     // Sets the traits it is drawn with; answers flags (none are defined: 0).
     virtual Qv::UInt32 setAttributes(QvGiDrawableTraits* traits);
@@ -264,14 +264,14 @@ public:
 // take the block reference's), then the entity's own setAttributes, worldDraw and viewportDraw.
 // The entity must be open for read while it is drawn.
 class QvGiEntityDrawable : public QvGiDrawable {
-public:
+  public:
     explicit QvGiEntityDrawable(QvDbEntity* entity) : m_entity(entity) {}
     Qv::UInt32 setAttributes(QvGiDrawableTraits* traits) override;
     bool worldDraw(QvGiWorldDraw* worldDraw) override;
     void viewportDraw(QvGiViewportDraw* viewportDraw) override;
     QvDbEntity* entity() const { return m_entity; }
 
-private:
+  private:
     QvDbEntity* m_entity;
 };
 
@@ -284,7 +284,7 @@ private:
 // two points, a zero radius or normal, collinear points, a face list that does not fit its
 // vertices) draws nothing.
 class QvGiGeometry {
-public:
+  public:
     virtual ~QvGiGeometry();
 
     virtual bool circle(const QvGePoint3d& center, double radius,
@@ -307,9 +307,8 @@ public:
     virtual bool polygon(Qv::UInt32 nbPoints, const QvGePoint3d* vertexList) const = 0;
     // faceList: for each loop its vertex count then its vertex indices; a negative count makes
     // the loop a hole of the face before it.
-    virtual bool shell(Qv::UInt32 nbVertex, const QvGePoint3d* vertexList,
-                       Qv::UInt32 faceListSize, const Qv::Int32* faceList,
-                       const QvGiEdgeData* edgeData = nullptr,
+    virtual bool shell(Qv::UInt32 nbVertex, const QvGePoint3d* vertexList, Qv::UInt32 faceListSize,
+                       const Qv::Int32* faceList, const QvGiEdgeData* edgeData = nullptr,
                        const QvGiFaceData* faceData = nullptr) const = 0;
     // Text of the given height, width factor and obliquing angle along direction, in the plane
     // of normal.
@@ -337,7 +336,7 @@ public:
 class QvGiWorldGeometry : public QvGiGeometry {};
 
 class QvGiViewportGeometry : public QvGiGeometry {
-public:
+  public:
     // Points in the viewport's eye coordinates (see QvGiViewport).
     virtual bool polylineEye(Qv::UInt32 nbPoints, const QvGePoint3d* points) const = 0;
     virtual bool polygonEye(Qv::UInt32 nbPoints, const QvGePoint3d* points) const = 0;
@@ -346,7 +345,7 @@ public:
 // A view: a camera looking from its location at its target, the up vector upwards. Eye
 // coordinates have their origin at the target, z towards the camera and y up.
 class QvGiViewport {
-public:
+  public:
     QvGiViewport() = default;
 
     Qv::Int32 viewportId() const { return m_id; }
@@ -358,8 +357,7 @@ public:
     void getCameraTarget(QvGePoint3d& target) const { target = m_target; }
     void getCameraUpVector(QvGeVector3d& up) const { up = m_up; }
     // Refused (false, unchanged) when location and target coincide or up runs along the view.
-    bool setCamera(const QvGePoint3d& location, const QvGePoint3d& target,
-                   const QvGeVector3d& up);
+    bool setCamera(const QvGePoint3d& location, const QvGePoint3d& target, const QvGeVector3d& up);
     // The view direction: from the target towards the camera, unit length.
     QvGeVector3d viewDir() const;
     void getModelToEyeTransform(QvGeMatrix3d& transform) const;
@@ -371,7 +369,7 @@ public:
     void getNumPixelsInUnitSquare(const QvGePoint3d& point, QvGePoint2d& pixelArea) const;
     void setPixelsPerUnit(double pixels) { m_pixelsPerUnit = pixels; }
 
-private:
+  private:
     Qv::Int32 m_id = 1;
     QvDbObjectId m_objectId;
     QvGePoint3d m_location{0.0, 0.0, 1.0};
@@ -382,7 +380,7 @@ private:
 };
 
 class QvGiCommonDraw {
-public:
+  public:
     virtual ~QvGiCommonDraw();
     virtual QvGiSubEntityTraits& subEntityTraits() const = 0;
     virtual QvGiGeometry* rawGeometry() const = 0;
@@ -396,12 +394,12 @@ public:
 };
 
 class QvGiWorldDraw : public QvGiCommonDraw {
-public:
+  public:
     virtual QvGiWorldGeometry& geometry() const = 0;
 };
 
 class QvGiViewportDraw : public QvGiCommonDraw {
-public:
+  public:
     virtual QvGiViewportGeometry& geometry() const = 0;
     virtual QvGiViewport& viewport() const = 0;
     Qv::Int32 viewportId() const { return viewport().viewportId(); }

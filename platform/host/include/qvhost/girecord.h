@@ -70,7 +70,7 @@ struct QvGiPrimitive {
 };
 
 class QvGiRecording {
-public:
+  public:
     const std::vector<QvGiPrimitive>& primitives() const { return m_primitives; }
     std::size_t size() const { return m_primitives.size(); }
     bool empty() const { return m_primitives.empty(); }
@@ -89,7 +89,7 @@ public:
     void add(QvGiPrimitive primitive) { m_primitives.push_back(std::move(primitive)); }
     void noteRefused() { ++m_refused; }
 
-private:
+  private:
     std::vector<QvGiPrimitive> m_primitives;
     int m_refused = 0;
 };
@@ -99,7 +99,7 @@ struct QvGiRecorderState;
 
 // Settings shared by a recording world draw and its companion viewport draw.
 class QvGiRecorderSettings {
-public:
+  public:
     QvGiRegenType regenType = kQvGiStandardDisplay;
     bool dragging = false;
     double deviation = 0.01;
@@ -109,7 +109,7 @@ public:
 };
 
 class QvGiRecordingWorldDraw : public QvGiWorldDraw {
-public:
+  public:
     explicit QvGiRecordingWorldDraw(QvGiRecording& recording);
     ~QvGiRecordingWorldDraw() override;
     QvGiRecordingWorldDraw(const QvGiRecordingWorldDraw&) = delete;
@@ -134,7 +134,7 @@ public:
     double deviation(QvGiDeviationType type, const QvGePoint3d& point) const override;
     Qv::UInt32 numberOfIsolines() const override;
 
-private:
+  private:
     friend class QvGiRecordingViewportDraw;
     QvGiRecordingWorldDraw(std::shared_ptr<QvGiRecorderState> state);
     std::shared_ptr<QvGiRecorderState> m_state;
@@ -142,7 +142,7 @@ private:
 };
 
 class QvGiRecordingViewportDraw : public QvGiViewportDraw {
-public:
+  public:
     explicit QvGiRecordingViewportDraw(QvGiRecording& recording);
     ~QvGiRecordingViewportDraw() override;
     QvGiRecordingViewportDraw(const QvGiRecordingViewportDraw&) = delete;
@@ -171,7 +171,7 @@ public:
     double deviation(QvGiDeviationType type, const QvGePoint3d& point) const override;
     Qv::UInt32 numberOfIsolines() const override;
 
-private:
+  private:
     friend class QvGiRecordingWorldDraw;
     QvGiRecordingViewportDraw(std::shared_ptr<QvGiRecorderState> state);
     std::shared_ptr<QvGiRecorderState> m_state;
@@ -184,8 +184,8 @@ QvGiRecording qvgiRecordEntity(QvDbEntity* entity);
 
 // SVG picture of a recording: the plan view (x to the right, y up), scaled to fit.
 struct QvGiSvgOptions {
-    double width = 800.0;   // pixels, margins included
-    double margin = 10.0;   // pixels
+    double width = 800.0;  // pixels, margins included
+    double margin = 10.0;  // pixels
     double strokeWidth = 1.0;
     std::wstring background = L"white";
     std::wstring title;

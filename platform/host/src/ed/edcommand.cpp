@@ -24,9 +24,8 @@ constexpr const wchar_t* kRegistryEntry = L"VSTR_REGISTERED_COMMANDS";
 
 bool sameName(std::wstring_view a, std::wstring_view b) {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-               return std::towupper(x) == std::towupper(y);
-           });
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](wchar_t x, wchar_t y) { return std::towupper(x) == std::towupper(y); });
 }
 
 bool validName(const wchar_t* name) {
@@ -95,8 +94,7 @@ QvEdCommandStack::~QvEdCommandStack() = default;
 
 Vstr::ErrorStatus QvEdCommandStack::addCommand(const wchar_t* cmdGroupName,
                                                const wchar_t* cmdGlobalName,
-                                               const wchar_t* cmdLocalName,
-                                               Qv::Int32 commandFlags,
+                                               const wchar_t* cmdLocalName, Qv::Int32 commandFlags,
                                                QvRxFunctionPtr functionAddr,
                                                QvEdUIContext* UIContext, int fcode,
                                                void* hResourceHandle, QvEdCommand** cmdPtrRet) {
@@ -108,9 +106,8 @@ Vstr::ErrorStatus QvEdCommandStack::addCommand(const wchar_t* cmdGroupName,
         !validName(cmdLocalName) || functionAddr == nullptr)
         return Vstr::eInvalidInput;
 
-    auto groupIt = std::find_if(m_groups.begin(), m_groups.end(), [&](const auto& g) {
-        return sameName(g->name, cmdGroupName);
-    });
+    auto groupIt = std::find_if(m_groups.begin(), m_groups.end(),
+                                [&](const auto& g) { return sameName(g->name, cmdGroupName); });
     Group* group = groupIt == m_groups.end() ? nullptr : groupIt->get();
     if (group) {
         for (const auto& c : group->commands) {

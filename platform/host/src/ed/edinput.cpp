@@ -78,9 +78,8 @@ Request takeRequest() {
 
 bool equalNoCase(std::wstring_view a, std::wstring_view b) {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-               return std::towupper(x) == std::towupper(y);
-           });
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](wchar_t x, wchar_t y) { return std::towupper(x) == std::towupper(y); });
 }
 
 // An answer names a keyword when it is the keyword, its capitals, or a prefix of it that keeps

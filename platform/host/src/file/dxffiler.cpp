@@ -22,13 +22,18 @@ bool isIntegerKind(Kind k) {
     return k == Kind::kInt16 || k == Kind::kInt32 || k == Kind::kInt64 || k == Kind::kBool;
 }
 
-bool isHex(const std::wstring& s) {
-    if (s.empty() || s.size() > 16)
+// Handles are at most 16 hexadecimal digits; a binary chunk group holds at most 127 bytes.
+bool isHex(const std::wstring& s, std::size_t maxDigits) {
+    if (s.empty() || s.size() > maxDigits)
         return false;
     for (wchar_t c : s)
         if (!((c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f')))
             return false;
     return true;
+}
+
+std::size_t maxHexDigits(QvDxfGroup::Kind kind) {
+    return kind == QvDxfGroup::Kind::kBinary ? 254 : 16;
 }
 }  // namespace
 
@@ -106,7 +111,7 @@ Vstr::ErrorStatus QvDbDxfMemoryFiler::writeGroup(const QvDxfGroup& group) {
         return setError(Vstr::eInvalidDxfCode, L"\nGroup code %d is not defined", group.code);
     if (kind != group.kind)
         return wrongType(group.code, L"this kind of value");
-    if ((kind == Kind::kHandle || kind == Kind::kBinary) && !isHex(group.text) &&
+    if ((kind == Kind::kHandle || kind == Kind::kBinary) && !isHex(group.text, maxHexDigits(kind)) &&
         !(kind == Kind::kBinary && group.text.empty()))
         return wrongType(group.code, L"text that is not hexadecimal");
     return append(group);
@@ -122,7 +127,7 @@ Vstr::ErrorStatus QvDbDxfMemoryFiler::writeItem(int code, const wchar_t* value) 
     if (kind == Kind::kString)
         return append(QvDxfGroup::string(code, text));
     if (kind == Kind::kHandle || kind == Kind::kBinary) {
-        if (!isHex(text) && !(kind == Kind::kBinary && text.empty()))
+        if (!isHex(text, maxHexDigits(kind)) && !(kind == Kind::kBinary && text.empty()))
             return wrongType(code, L"text that is not hexadecimal");
         QvDxfGroup g;
         g.code = code;

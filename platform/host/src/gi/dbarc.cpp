@@ -56,9 +56,9 @@ struct Circ {
         }
         return false;
     }
-    Piece piece() const {
-        Piece p;
-        p.kind = Piece::kArc;
+    Span span() const {
+        Span p;
+        p.kind = Span::kArc;
         p.center = center;
         p.normal = normal;
         p.xAxis = x();
@@ -101,7 +101,7 @@ struct Circ {
     }
 
     QvGePoint3d closest(const QvGePoint3d& p, bool extend) const {
-        Piece arc = piece();
+        Span arc = span();
         if (extend)
             arc.sweep = QvGe::k2Pi;
         return closestOnArc(arc, p);
@@ -110,42 +110,42 @@ struct Circ {
     void osnap(QvDb::OsnapMode mode, bool isArc, const QvGePoint3d& pick, const QvGePoint3d& last,
                QvGePoint3dArray& out) const {
         switch (mode) {
-        case QvDb::kOsModeEnd:
-            if (isArc) {
-                out.append(at(start));
-                out.append(at(start + sweep));
-            }
-            break;
-        case QvDb::kOsModeMid:
-            if (isArc)
-                out.append(at(start + sweep / 2.0));
-            break;
-        case QvDb::kOsModeCen:
-            out.append(center);
-            break;
-        case QvDb::kOsModeQuad:
-            for (int k = 0; k < 4; ++k) {
-                double p = 0.0;
-                if (paramOfAngle(k * QvGe::kPi / 2.0, p))
-                    out.append(at(p));
-            }
-            break;
-        case QvDb::kOsModeNear:
-            out.append(closest(pick, false));
-            break;
-        case QvDb::kOsModePerp: {
-            QvGeVector3d d = last - center;
-            d -= normal * d.dotProduct(normal);
-            if (d.isZeroLength())
+            case QvDb::kOsModeEnd:
+                if (isArc) {
+                    out.append(at(start));
+                    out.append(at(start + sweep));
+                }
                 break;
-            const QvGePoint3d foot = center + d.normal() * radius;
-            double p = 0.0;
-            if (paramOfAngle(angleOf(foot), p))
-                out.append(foot);
-            break;
-        }
-        default:
-            break;
+            case QvDb::kOsModeMid:
+                if (isArc)
+                    out.append(at(start + sweep / 2.0));
+                break;
+            case QvDb::kOsModeCen:
+                out.append(center);
+                break;
+            case QvDb::kOsModeQuad:
+                for (int k = 0; k < 4; ++k) {
+                    double p = 0.0;
+                    if (paramOfAngle(k * QvGe::kPi / 2.0, p))
+                        out.append(at(p));
+                }
+                break;
+            case QvDb::kOsModeNear:
+                out.append(closest(pick, false));
+                break;
+            case QvDb::kOsModePerp: {
+                QvGeVector3d d = last - center;
+                d -= normal * d.dotProduct(normal);
+                if (d.isZeroLength())
+                    break;
+                const QvGePoint3d foot = center + d.normal() * radius;
+                double p = 0.0;
+                if (paramOfAngle(angleOf(foot), p))
+                    out.append(foot);
+                break;
+            }
+            default:
+                break;
         }
     }
 };
@@ -194,22 +194,22 @@ Vstr::ErrorStatus readCircleGroups(DxfReader& in, QvGePoint3d& center, double& r
     QvDxfGroup g;
     while (in.next(g)) {
         switch (g.code) {
-        case 10:
-            ocs = groupPoint(g);
-            haveCenter = true;
-            break;
-        case 40:
-            radius = g.value[0];
-            haveRadius = true;
-            break;
-        case 39:
-            thickness = g.value[0];
-            break;
-        case 210:
-            normal = groupVector(g);
-            break;
-        default:
-            break;
+            case 10:
+                ocs = groupPoint(g);
+                haveCenter = true;
+                break;
+            case 40:
+                radius = g.value[0];
+                haveRadius = true;
+                break;
+            case 39:
+                thickness = g.value[0];
+                break;
+            case 210:
+                normal = groupVector(g);
+                break;
+            default:
+                break;
         }
     }
     if (in.status() != Vstr::eOk)
@@ -291,8 +291,12 @@ Vstr::ErrorStatus QvDbCircle::setThickness(double thickness) {
     m_thickness = thickness;
     return Vstr::eOk;
 }
-double QvDbCircle::circumference() const { return QvGe::k2Pi * radius(); }
-double QvDbCircle::diameter() const { return 2.0 * radius(); }
+double QvDbCircle::circumference() const {
+    return QvGe::k2Pi * radius();
+}
+double QvDbCircle::diameter() const {
+    return 2.0 * radius();
+}
 
 QvGeCircArc3d QvDbCircle::geArc() const {
     assertReadEnabled();
@@ -346,7 +350,9 @@ Vstr::ErrorStatus QvDbCircle::intersectWith(const QvDbEntity* entity, QvDb::Inte
     return intersectEntities(this, entity, intType, points);
 }
 
-bool QvDbCircle::isPlanar() const { return true; }
+bool QvDbCircle::isPlanar() const {
+    return true;
+}
 
 Vstr::ErrorStatus QvDbCircle::getPlane(QvGePlane& plane, QvDb::Planarity& type) const {
     assertReadEnabled();
@@ -365,8 +371,12 @@ void QvDbCircle::list() const {
         listValue(L"Thickness =", m_thickness);
 }
 
-bool QvDbCircle::isClosed() const { return true; }
-bool QvDbCircle::isPeriodic() const { return true; }
+bool QvDbCircle::isClosed() const {
+    return true;
+}
+bool QvDbCircle::isPeriodic() const {
+    return true;
+}
 
 Vstr::ErrorStatus QvDbCircle::getStartParam(double& param) const {
     param = 0.0;
@@ -582,7 +592,9 @@ double QvDbArc::totalAngle() const {
     assertReadEnabled();
     return arcOf(m_center, m_normal, m_radius, m_startAngle, m_endAngle).sweep;
 }
-double QvDbArc::length() const { return totalAngle() * m_radius; }
+double QvDbArc::length() const {
+    return totalAngle() * m_radius;
+}
 QvGeVector3d QvDbArc::normal() const {
     assertReadEnabled();
     return m_normal;
@@ -618,8 +630,8 @@ bool QvDbArc::worldDraw(QvGiWorldDraw* worldDraw) {
     if (m_thickness != 0.0)
         worldDraw->subEntityTraits().setThickness(m_thickness);
     const Circ c = arcOf(m_center, m_normal, m_radius, m_startAngle, m_endAngle);
-    (void)worldDraw->geometry().circularArc(m_center, m_radius, m_normal,
-                                            c.at(c.start) - m_center, c.sweep);
+    (void)worldDraw->geometry().circularArc(m_center, m_radius, m_normal, c.at(c.start) - m_center,
+                                            c.sweep);
     return true;
 }
 
@@ -663,7 +675,9 @@ Vstr::ErrorStatus QvDbArc::intersectWith(const QvDbEntity* entity, QvDb::Interse
     return intersectEntities(this, entity, intType, points);
 }
 
-bool QvDbArc::isPlanar() const { return true; }
+bool QvDbArc::isPlanar() const {
+    return true;
+}
 
 Vstr::ErrorStatus QvDbArc::getPlane(QvGePlane& plane, QvDb::Planarity& type) const {
     assertReadEnabled();
@@ -705,8 +719,7 @@ Vstr::ErrorStatus QvDbArc::getPointAtParam(double param, QvGePoint3d& point) con
 
 Vstr::ErrorStatus QvDbArc::getParamAtPoint(const QvGePoint3d& point, double& param) const {
     assertReadEnabled();
-    return arcOf(m_center, m_normal, m_radius, m_startAngle, m_endAngle)
-        .paramAtPoint(point, param);
+    return arcOf(m_center, m_normal, m_radius, m_startAngle, m_endAngle).paramAtPoint(point, param);
 }
 
 Vstr::ErrorStatus QvDbArc::getDistAtParam(double param, double& dist) const {

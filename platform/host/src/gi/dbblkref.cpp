@@ -25,7 +25,7 @@ std::vector<QvDbObjectId>& busyBlocks() {
 }
 
 class BusyBlock {
-public:
+  public:
     explicit BusyBlock(QvDbObjectId id) : m_id(id) {
         auto& busy = busyBlocks();
         m_entered = std::find(busy.begin(), busy.end(), id) == busy.end();
@@ -41,12 +41,14 @@ public:
     // False when the block is already being worked on further up.
     bool entered() const { return m_entered; }
 
-private:
+  private:
     QvDbObjectId m_id;
     bool m_entered = false;
 };
 
-bool relativelyZero(double v, double scale) { return std::fabs(v) <= 1e-9 * scale; }
+bool relativelyZero(double v, double scale) {
+    return std::fabs(v) <= 1e-9 * scale;
+}
 
 }  // namespace
 
@@ -250,7 +252,7 @@ Vstr::ErrorStatus QvDbBlockReference::explode(QvDbVoidPtrArray& entitySet) const
     if (record.openStatus() != Vstr::eOk)
         return record.openStatus();
     const QvGeMatrix3d transform = blockTransform();
-    std::vector<std::unique_ptr<QvDbEntity>> pieces;
+    std::vector<std::unique_ptr<QvDbEntity>> made;
     for (const QvDbObjectId& id : record->entityIds()) {
         QvDbObjectPointer<QvDbEntity> entity(id, QvDb::kForRead);
         if (entity.openStatus() != Vstr::eOk)
@@ -259,20 +261,16 @@ Vstr::ErrorStatus QvDbBlockReference::explode(QvDbVoidPtrArray& entitySet) const
         if (const Vstr::ErrorStatus es = entity->getTransformedCopy(transform, copy);
             es != Vstr::eOk)
             return es;
-        pieces.emplace_back(copy);
+        made.emplace_back(copy);
     }
-    for (auto& piece : pieces)
-        entitySet.append(piece.release());
+    for (auto& item : made) entitySet.append(item.release());
     return Vstr::eOk;
 }
 
-Vstr::ErrorStatus QvDbBlockReference::getOsnapPoints(QvDb::OsnapMode osnapMode,
-                                                     Qv::GsMarker gsSelectionMark,
-                                                     const QvGePoint3d& pickPoint,
-                                                     const QvGePoint3d& lastPoint,
-                                                     const QvGeMatrix3d& viewXform,
-                                                     QvGePoint3dArray& snapPoints,
-                                                     QvDbIntArray& geomIds) const {
+Vstr::ErrorStatus QvDbBlockReference::getOsnapPoints(
+    QvDb::OsnapMode osnapMode, Qv::GsMarker gsSelectionMark, const QvGePoint3d& pickPoint,
+    const QvGePoint3d& lastPoint, const QvGeMatrix3d& viewXform, QvGePoint3dArray& snapPoints,
+    QvDbIntArray& geomIds) const {
     assertReadEnabled();
     if (osnapMode == QvDb::kOsModeIns) {
         snapPoints.append(m_position);
@@ -395,31 +393,31 @@ Vstr::ErrorStatus QvDbBlockReference::dxfInFields(QvDbDxfFiler* filer) {
     QvDxfGroup g;
     while (in.next(g)) {
         switch (g.code) {
-        case 2:
-            name = g.text;
-            haveName = true;
-            break;
-        case 10:
-            position = groupPoint(g);
-            havePosition = true;
-            break;
-        case 41:
-            scale.sx = g.value[0];
-            break;
-        case 42:
-            scale.sy = g.value[0];
-            break;
-        case 43:
-            scale.sz = g.value[0];
-            break;
-        case 50:
-            rotation = toRadians(g.value[0]);
-            break;
-        case 210:
-            normal = groupVector(g);
-            break;
-        default:
-            break;
+            case 2:
+                name = g.text;
+                haveName = true;
+                break;
+            case 10:
+                position = groupPoint(g);
+                havePosition = true;
+                break;
+            case 41:
+                scale.sx = g.value[0];
+                break;
+            case 42:
+                scale.sy = g.value[0];
+                break;
+            case 43:
+                scale.sz = g.value[0];
+                break;
+            case 50:
+                rotation = toRadians(g.value[0]);
+                break;
+            case 210:
+                normal = groupVector(g);
+                break;
+            default:
+                break;
         }
     }
     if (in.status() != Vstr::eOk)

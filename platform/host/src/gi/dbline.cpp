@@ -107,27 +107,27 @@ Vstr::ErrorStatus QvDbLine::getOsnapPoints(QvDb::OsnapMode osnapMode, Qv::GsMark
                                            QvGePoint3dArray& snapPoints, QvDbIntArray&) const {
     assertReadEnabled();
     switch (osnapMode) {
-    case QvDb::kOsModeEnd:
-        snapPoints.append(m_start);
-        snapPoints.append(m_end);
-        break;
-    case QvDb::kOsModeMid:
-        snapPoints.append(m_start + (m_end - m_start) * 0.5);
-        break;
-    case QvDb::kOsModeNear: {
-        QvGePoint3d p;
-        if (getClosestPointTo(pickPoint, p) == Vstr::eOk)
-            snapPoints.append(p);
-        break;
-    }
-    case QvDb::kOsModePerp: {
-        QvGePoint3d p;
-        if (getClosestPointTo(lastPoint, p, true) == Vstr::eOk)
-            snapPoints.append(p);
-        break;
-    }
-    default:
-        break;
+        case QvDb::kOsModeEnd:
+            snapPoints.append(m_start);
+            snapPoints.append(m_end);
+            break;
+        case QvDb::kOsModeMid:
+            snapPoints.append(m_start + (m_end - m_start) * 0.5);
+            break;
+        case QvDb::kOsModeNear: {
+            QvGePoint3d p;
+            if (getClosestPointTo(pickPoint, p) == Vstr::eOk)
+                snapPoints.append(p);
+            break;
+        }
+        case QvDb::kOsModePerp: {
+            QvGePoint3d p;
+            if (getClosestPointTo(lastPoint, p, true) == Vstr::eOk)
+                snapPoints.append(p);
+            break;
+        }
+        default:
+            break;
     }
     return Vstr::eOk;
 }
@@ -139,14 +139,15 @@ Vstr::ErrorStatus QvDbLine::intersectWith(const QvDbEntity* entity, QvDb::Inters
     return intersectEntities(this, entity, intType, points);
 }
 
-bool QvDbLine::isPlanar() const { return true; }
+bool QvDbLine::isPlanar() const {
+    return true;
+}
 
 Vstr::ErrorStatus QvDbLine::getPlane(QvGePlane& plane, QvDb::Planarity& type) const {
     assertReadEnabled();
     const QvGeVector3d dir = m_end - m_start;
-    const QvGeVector3d n = dir.isZeroLength() || dir.isPerpendicularTo(m_normal)
-                               ? m_normal
-                               : dir.perpVector();
+    const QvGeVector3d n =
+        dir.isZeroLength() || dir.isPerpendicularTo(m_normal) ? m_normal : dir.perpVector();
     plane.set(m_start, n);
     type = QvDb::kLinear;
     return Vstr::eOk;
@@ -165,7 +166,9 @@ void QvDbLine::list() const {
 // Curve
 
 namespace {
-double paramTol(double length) { return 1e-9 * (1.0 + length); }
+double paramTol(double length) {
+    return 1e-9 * (1.0 + length);
+}
 }  // namespace
 
 Vstr::ErrorStatus QvDbLine::getStartParam(double& param) const {
@@ -185,8 +188,7 @@ Vstr::ErrorStatus QvDbLine::getPointAtParam(double param, QvGePoint3d& point) co
     const double len = m_start.distanceTo(m_end);
     if (!(param >= -paramTol(len) && param <= len + paramTol(len)))
         return Vstr::eInvalidInput;
-    point = len > 0.0 ? m_start + (m_end - m_start) * (std::clamp(param, 0.0, len) / len)
-                      : m_start;
+    point = len > 0.0 ? m_start + (m_end - m_start) * (std::clamp(param, 0.0, len) / len) : m_start;
     return Vstr::eOk;
 }
 
@@ -336,22 +338,22 @@ Vstr::ErrorStatus QvDbLine::dxfInFields(QvDbDxfFiler* filer) {
     QvDxfGroup g;
     while (in.next(g)) {
         switch (g.code) {
-        case 10:
-            start = groupPoint(g);
-            haveStart = true;
-            break;
-        case 11:
-            end = groupPoint(g);
-            haveEnd = true;
-            break;
-        case 39:
-            thickness = g.value[0];
-            break;
-        case 210:
-            normal = groupVector(g);
-            break;
-        default:
-            break;
+            case 10:
+                start = groupPoint(g);
+                haveStart = true;
+                break;
+            case 11:
+                end = groupPoint(g);
+                haveEnd = true;
+                break;
+            case 39:
+                thickness = g.value[0];
+                break;
+            case 210:
+                normal = groupVector(g);
+                break;
+            default:
+                break;
         }
     }
     if (in.status() != Vstr::eOk)

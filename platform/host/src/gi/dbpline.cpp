@@ -254,8 +254,7 @@ Vstr::ErrorStatus QvDbPolyline::setConstantWidth(double width) {
     if (!(width >= 0.0) || !std::isfinite(width))
         return Vstr::eInvalidInput;
     assertWriteEnabled();
-    for (Vertex& v : m_vertices)
-        v.startWidth = v.endWidth = width;
+    for (Vertex& v : m_vertices) v.startWidth = v.endWidth = width;
     return Vstr::eOk;
 }
 
@@ -363,7 +362,8 @@ bool QvDbPolyline::worldDraw(QvGiWorldDraw* worldDraw) {
             // A wide segment is a filled band between its two edges.
             const QvGiFillType fill = traits.fillType();
             traits.setFillType(kQvGiFillAlways);
-            const int steps = s.arc ? std::clamp(static_cast<int>(std::ceil(s.sweep() / 0.1)), 4, 256) : 1;
+            const int steps =
+                s.arc ? std::clamp(static_cast<int>(std::ceil(s.sweep() / 0.1)), 4, 256) : 1;
             QvGePoint3dArray left, right;
             for (int k = 0; k <= steps; ++k) {
                 const double t = static_cast<double>(k) / steps;
@@ -372,12 +372,13 @@ bool QvDbPolyline::worldDraw(QvGiWorldDraw* worldDraw) {
                 d = d.length() > 0.0 ? d / d.length() : QvGeVector2d(1.0, 0.0);
                 const QvGeVector2d side(-d.y, d.x);
                 const double half = (v.startWidth + (v.endWidth - v.startWidth) * t) / 2.0;
-                left.append(toW * QvGePoint3d(p.x + side.x * half, p.y + side.y * half, m_elevation));
-                right.append(toW * QvGePoint3d(p.x - side.x * half, p.y - side.y * half, m_elevation));
+                left.append(toW *
+                            QvGePoint3d(p.x + side.x * half, p.y + side.y * half, m_elevation));
+                right.append(toW *
+                             QvGePoint3d(p.x - side.x * half, p.y - side.y * half, m_elevation));
             }
             QvGePoint3dArray band = left;
-            for (int k = right.length() - 1; k >= 0; --k)
-                band.append(right[k]);
+            for (int k = right.length() - 1; k >= 0; --k) band.append(right[k]);
             (void)geometry.polygon(static_cast<Qv::UInt32>(band.length()), band.asArrayPtr());
             traits.setFillType(fill);
         }
@@ -398,8 +399,7 @@ Vstr::ErrorStatus QvDbPolyline::getGeomExtents(QvDbExtents& extents) const {
         if (m_thickness != 0.0)
             extents.addPoint(p + lift);
     };
-    for (const Vertex& v : m_vertices)
-        add(toWorld(v.point));
+    for (const Vertex& v : m_vertices) add(toWorld(v.point));
     QvGeVector3d xa, ya;
     ecsAxes(m_normal, xa, ya);
     const unsigned n = numVerts();
@@ -456,30 +456,29 @@ Vstr::ErrorStatus QvDbPolyline::transformBy(const QvGeMatrix3d& transform) {
 Vstr::ErrorStatus QvDbPolyline::explode(QvDbVoidPtrArray& entitySet) const {
     assertReadEnabled();
     const unsigned n = numVerts();
-    std::vector<std::unique_ptr<QvDbEntity>> pieces;
+    std::vector<std::unique_ptr<QvDbEntity>> made;
     for (unsigned i = 0; i < numSegments(); ++i) {
         const Seg s = makeSeg(m_vertices[i], m_vertices[(i + 1) % n]);
         if (s.length == 0.0)
             continue;
-        std::unique_ptr<QvDbEntity> piece;
+        std::unique_ptr<QvDbEntity> item;
         if (s.arc) {
             const double start = s.ccwStart();
             auto arc = std::make_unique<QvDbArc>(toWorld(s.center), m_normal, s.radius, start,
                                                  start + s.sweep());
             (void)arc->setThickness(m_thickness);
-            piece = std::move(arc);
+            item = std::move(arc);
         } else {
             auto line = std::make_unique<QvDbLine>(toWorld(s.p1), toWorld(s.p2));
             (void)line->setNormal(m_normal);
             (void)line->setThickness(m_thickness);
-            piece = std::move(line);
+            item = std::move(line);
         }
-        if (const Vstr::ErrorStatus es = piece->setPropertiesFrom(this); es != Vstr::eOk)
+        if (const Vstr::ErrorStatus es = item->setPropertiesFrom(this); es != Vstr::eOk)
             return es;
-        pieces.push_back(std::move(piece));
+        made.push_back(std::move(item));
     }
-    for (auto& piece : pieces)
-        entitySet.append(piece.release());
+    for (auto& item : made) entitySet.append(item.release());
     return Vstr::eOk;
 }
 
@@ -490,45 +489,45 @@ Vstr::ErrorStatus QvDbPolyline::getOsnapPoints(QvDb::OsnapMode osnapMode, Qv::Gs
     assertReadEnabled();
     const unsigned n = numVerts();
     switch (osnapMode) {
-    case QvDb::kOsModeEnd:
-        for (const Vertex& v : m_vertices)
-            snapPoints.append(toWorld(v.point));
-        break;
-    case QvDb::kOsModeMid:
-        for (unsigned i = 0; i < numSegments(); ++i) {
-            const Seg s = makeSeg(m_vertices[i], m_vertices[(i + 1) % n]);
-            if (s.length > 0.0)
-                snapPoints.append(toWorld(s.at(0.5)));
-        }
-        break;
-    case QvDb::kOsModeCen:
-    case QvDb::kOsModeQuad:
-        for (unsigned i = 0; i < numSegments(); ++i) {
-            const Seg s = makeSeg(m_vertices[i], m_vertices[(i + 1) % n]);
-            if (!s.arc)
-                continue;
-            if (osnapMode == QvDb::kOsModeCen) {
-                snapPoints.append(toWorld(s.center));
-                continue;
+        case QvDb::kOsModeEnd:
+            for (const Vertex& v : m_vertices) snapPoints.append(toWorld(v.point));
+            break;
+        case QvDb::kOsModeMid:
+            for (unsigned i = 0; i < numSegments(); ++i) {
+                const Seg s = makeSeg(m_vertices[i], m_vertices[(i + 1) % n]);
+                if (s.length > 0.0)
+                    snapPoints.append(toWorld(s.at(0.5)));
             }
-            for (int k = 0; k < 4; ++k) {
-                const double a = k * QvGe::kPi / 2.0;
-                if (wrapAngle(a - s.ccwStart()) <= s.sweep() + 1e-12)
-                    snapPoints.append(toWorld(QvGePoint2d(s.center.x + s.radius * std::cos(a),
-                                                          s.center.y + s.radius * std::sin(a))));
+            break;
+        case QvDb::kOsModeCen:
+        case QvDb::kOsModeQuad:
+            for (unsigned i = 0; i < numSegments(); ++i) {
+                const Seg s = makeSeg(m_vertices[i], m_vertices[(i + 1) % n]);
+                if (!s.arc)
+                    continue;
+                if (osnapMode == QvDb::kOsModeCen) {
+                    snapPoints.append(toWorld(s.center));
+                    continue;
+                }
+                for (int k = 0; k < 4; ++k) {
+                    const double a = k * QvGe::kPi / 2.0;
+                    if (wrapAngle(a - s.ccwStart()) <= s.sweep() + 1e-12)
+                        snapPoints.append(
+                            toWorld(QvGePoint2d(s.center.x + s.radius * std::cos(a),
+                                                s.center.y + s.radius * std::sin(a))));
+                }
             }
+            break;
+        case QvDb::kOsModeNear:
+        case QvDb::kOsModePerp: {
+            QvGePoint3d p;
+            if (getClosestPointTo(osnapMode == QvDb::kOsModeNear ? pickPoint : lastPoint, p) ==
+                Vstr::eOk)
+                snapPoints.append(p);
+            break;
         }
-        break;
-    case QvDb::kOsModeNear:
-    case QvDb::kOsModePerp: {
-        QvGePoint3d p;
-        if (getClosestPointTo(osnapMode == QvDb::kOsModeNear ? pickPoint : lastPoint, p) ==
-            Vstr::eOk)
-            snapPoints.append(p);
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     return Vstr::eOk;
 }
@@ -540,7 +539,9 @@ Vstr::ErrorStatus QvDbPolyline::intersectWith(const QvDbEntity* entity, QvDb::In
     return intersectEntities(this, entity, intType, points);
 }
 
-bool QvDbPolyline::isPlanar() const { return true; }
+bool QvDbPolyline::isPlanar() const {
+    return true;
+}
 
 Vstr::ErrorStatus QvDbPolyline::getPlane(QvGePlane& plane, QvDb::Planarity& type) const {
     assertReadEnabled();
@@ -702,7 +703,8 @@ Vstr::ErrorStatus QvDbPolyline::getFirstDeriv(double param, QvGeVector3d& firstD
     double local = 0.0;
     if (!segmentParams(param, seg, local) || numSegments() == 0)
         return Vstr::eInvalidInput;
-    const QvGeVector2d d = makeSeg(m_vertices[seg], m_vertices[(seg + 1) % numVerts()]).deriv(local);
+    const QvGeVector2d d =
+        makeSeg(m_vertices[seg], m_vertices[(seg + 1) % numVerts()]).deriv(local);
     firstDeriv = ecsToWorld(m_normal) * QvGeVector3d(d.x, d.y, 0.0);
     return Vstr::eOk;
 }
@@ -789,8 +791,8 @@ Vstr::ErrorStatus QvDbPolyline::dwgOutFields(QvDbDwgFiler* filer) const {
     if (const Vstr::ErrorStatus es = QvDbCurve::dwgOutFields(filer); es != Vstr::eOk)
         return es;
     filer->writeUInt16(kClassVersion);
-    filer->writeInt16(static_cast<Qv::Int16>((m_closed ? kClosedFlag : 0) |
-                                             (m_plinegen ? kPlinegenFlag : 0)));
+    filer->writeInt16(
+        static_cast<Qv::Int16>((m_closed ? kClosedFlag : 0) | (m_plinegen ? kPlinegenFlag : 0)));
     filer->writeDouble(m_elevation);
     filer->writeDouble(m_thickness);
     filer->writeVector3d(m_normal);
@@ -887,48 +889,47 @@ Vstr::ErrorStatus QvDbPolyline::dxfInFields(QvDbDxfFiler* filer) {
     QvDxfGroup g;
     while (in.next(g)) {
         switch (g.code) {
-        case 10: {
-            Vertex v;
-            v.point.set(g.value[0], g.value[1]);
-            vertices.push_back(v);
-            break;
-        }
-        case 40:
-        case 41:
-        case 42:
-            if (vertices.empty())
-                return in.expected(10);
-            if (g.code == 42)
-                vertices.back().bulge = g.value[0];
-            else
-                (g.code == 40 ? vertices.back().startWidth : vertices.back().endWidth) =
-                    std::max(0.0, g.value[0]);
-            perVertexWidth = perVertexWidth || g.code != 42;
-            break;
-        case 43:
-            common = std::max(0.0, g.value[0]);
-            break;
-        case 70:
-            flags = static_cast<Qv::Int16>(g.integer);
-            break;
-        case 38:
-            elevation = g.value[0];
-            break;
-        case 39:
-            thickness = g.value[0];
-            break;
-        case 210:
-            normal = groupVector(g);
-            break;
-        default:
-            break;
+            case 10: {
+                Vertex v;
+                v.point.set(g.value[0], g.value[1]);
+                vertices.push_back(v);
+                break;
+            }
+            case 40:
+            case 41:
+            case 42:
+                if (vertices.empty())
+                    return in.expected(10);
+                if (g.code == 42)
+                    vertices.back().bulge = g.value[0];
+                else
+                    (g.code == 40 ? vertices.back().startWidth : vertices.back().endWidth) =
+                        std::max(0.0, g.value[0]);
+                perVertexWidth = perVertexWidth || g.code != 42;
+                break;
+            case 43:
+                common = std::max(0.0, g.value[0]);
+                break;
+            case 70:
+                flags = static_cast<Qv::Int16>(g.integer);
+                break;
+            case 38:
+                elevation = g.value[0];
+                break;
+            case 39:
+                thickness = g.value[0];
+                break;
+            case 210:
+                normal = groupVector(g);
+                break;
+            default:
+                break;
         }
     }
     if (in.status() != Vstr::eOk)
         return in.status();
     if (common >= 0.0 && !perVertexWidth)
-        for (Vertex& v : vertices)
-            v.startWidth = v.endWidth = common;
+        for (Vertex& v : vertices) v.startWidth = v.endWidth = common;
     assertWriteEnabled();
     m_vertices = std::move(vertices);
     m_closed = (flags & kClosedFlag) != 0;

@@ -278,15 +278,13 @@ bool QvDbFace::worldDraw(QvGiWorldDraw* worldDraw) {
 Vstr::ErrorStatus QvDbFace::getGeomExtents(QvDbExtents& extents) const {
     assertReadEnabled();
     extents.reset();
-    for (const QvGePoint3d& c : m_corners)
-        extents.addPoint(c);
+    for (const QvGePoint3d& c : m_corners) extents.addPoint(c);
     return Vstr::eOk;
 }
 
 Vstr::ErrorStatus QvDbFace::transformBy(const QvGeMatrix3d& transform) {
     assertWriteEnabled();
-    for (QvGePoint3d& c : m_corners)
-        c.transformBy(transform);
+    for (QvGePoint3d& c : m_corners) c.transformBy(transform);
     return Vstr::eOk;
 }
 
@@ -297,33 +295,33 @@ Vstr::ErrorStatus QvDbFace::getOsnapPoints(QvDb::OsnapMode osnapMode, Qv::GsMark
     assertReadEnabled();
     const int corners = m_corners[2].isEqualTo(m_corners[3]) ? 3 : 4;
     switch (osnapMode) {
-    case QvDb::kOsModeEnd:
-        for (int i = 0; i < corners; ++i)
-            snapPoints.append(m_corners[i]);
-        break;
-    case QvDb::kOsModeMid:
-        for (int i = 0; i < corners; ++i)
-            snapPoints.append(m_corners[i] + (m_corners[(i + 1) % corners] - m_corners[i]) * 0.5);
-        break;
-    case QvDb::kOsModeNear: {
-        bool found = false;
-        QvGePoint3d best;
-        for (int i = 0; i < corners; ++i) {
-            const QvGePoint3d a = m_corners[i], b = m_corners[(i + 1) % corners];
-            const QvGeVector3d d = b - a;
-            const double l2 = d.lengthSqrd();
-            const double t = l2 > 0.0 ? std::clamp((pickPoint - a).dotProduct(d) / l2, 0.0, 1.0)
-                                      : 0.0;
-            const QvGePoint3d q = a + d * t;
-            if (!found || q.distanceTo(pickPoint) < best.distanceTo(pickPoint))
-                best = q;
-            found = true;
+        case QvDb::kOsModeEnd:
+            for (int i = 0; i < corners; ++i) snapPoints.append(m_corners[i]);
+            break;
+        case QvDb::kOsModeMid:
+            for (int i = 0; i < corners; ++i)
+                snapPoints.append(m_corners[i] +
+                                  (m_corners[(i + 1) % corners] - m_corners[i]) * 0.5);
+            break;
+        case QvDb::kOsModeNear: {
+            bool found = false;
+            QvGePoint3d best;
+            for (int i = 0; i < corners; ++i) {
+                const QvGePoint3d a = m_corners[i], b = m_corners[(i + 1) % corners];
+                const QvGeVector3d d = b - a;
+                const double l2 = d.lengthSqrd();
+                const double t =
+                    l2 > 0.0 ? std::clamp((pickPoint - a).dotProduct(d) / l2, 0.0, 1.0) : 0.0;
+                const QvGePoint3d q = a + d * t;
+                if (!found || q.distanceTo(pickPoint) < best.distanceTo(pickPoint))
+                    best = q;
+                found = true;
+            }
+            snapPoints.append(best);
+            break;
         }
-        snapPoints.append(best);
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     return Vstr::eOk;
 }
@@ -338,16 +336,14 @@ Vstr::ErrorStatus QvDbFace::intersectWith(const QvDbEntity* entity, QvDb::Inters
 void QvDbFace::list() const {
     QvDbEntity::list();
     for (int i = 0; i < 4; ++i)
-        listPoint((m_invisible & (1u << i)) ? L"corner (edge hidden)" : L"corner",
-                  m_corners[i]);
+        listPoint((m_invisible & (1u << i)) ? L"corner (edge hidden)" : L"corner", m_corners[i]);
 }
 
 Vstr::ErrorStatus QvDbFace::dwgOutFields(QvDbDwgFiler* filer) const {
     if (const Vstr::ErrorStatus es = QvDbEntity::dwgOutFields(filer); es != Vstr::eOk)
         return es;
     filer->writeUInt16(kClassVersion);
-    for (const QvGePoint3d& c : m_corners)
-        filer->writePoint3d(c);
+    for (const QvGePoint3d& c : m_corners) filer->writePoint3d(c);
     filer->writeUInt16(m_invisible);
     return filer->filerStatus();
 }
@@ -359,13 +355,11 @@ Vstr::ErrorStatus QvDbFace::dwgInFields(QvDbDwgFiler* filer) {
         return es;
     QvGePoint3d corners[4];
     Qv::UInt16 invisible = 0;
-    for (QvGePoint3d& c : corners)
-        filer->readPoint3d(&c);
+    for (QvGePoint3d& c : corners) filer->readPoint3d(&c);
     filer->readUInt16(&invisible);
     if (filer->filerStatus() != Vstr::eOk)
         return filer->filerStatus();
-    for (int i = 0; i < 4; ++i)
-        m_corners[i] = corners[i];
+    for (int i = 0; i < 4; ++i) m_corners[i] = corners[i];
     m_invisible = static_cast<Qv::UInt16>(invisible & 0xF);
     return Vstr::eOk;
 }
@@ -374,8 +368,7 @@ Vstr::ErrorStatus QvDbFace::dxfOutFields(QvDbDxfFiler* filer) const {
     if (const Vstr::ErrorStatus es = QvDbEntity::dxfOutFields(filer); es != Vstr::eOk)
         return es;
     filer->writeItem(100, L"AcDbFace");
-    for (int i = 0; i < 4; ++i)
-        filer->writeItem(10 + i, m_corners[i]);
+    for (int i = 0; i < 4; ++i) filer->writeItem(10 + i, m_corners[i]);
     if (m_invisible != 0)
         filer->writeItem(70, static_cast<Qv::Int16>(m_invisible));
     return filer->filerStatus();
@@ -407,8 +400,7 @@ Vstr::ErrorStatus QvDbFace::dxfInFields(QvDbDxfFiler* filer) {
     if (!have[3])
         corners[3] = corners[2];
     assertWriteEnabled();
-    for (int i = 0; i < 4; ++i)
-        m_corners[i] = corners[i];
+    for (int i = 0; i < 4; ++i) m_corners[i] = corners[i];
     m_invisible = invisible;
     return Vstr::eOk;
 }

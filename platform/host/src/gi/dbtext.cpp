@@ -21,7 +21,7 @@ namespace {
 constexpr Qv::Int16 kBackward = 2;
 constexpr Qv::Int16 kUpsideDown = 4;
 constexpr double kMaxOblique = 85.0 * QvGe::kPi / 180.0;
-// DXF strings are cut into pieces of this many characters.
+// DXF strings are cut into chunks of this many characters.
 constexpr std::size_t kDxfChunk = 250;
 
 // The baseline direction of an angle in the entity coordinate system of normal.
@@ -60,8 +60,8 @@ bool validStyle(QvDbObjectId id) {
     if (id.isNull())
         return true;
     QvDbObject* object = nullptr;
-    const Vstr::ErrorStatus es = qvdbOpenObject(object, id, QvDbTextStyleTableRecord::desc(),
-                                                QvDb::kForRead);
+    const Vstr::ErrorStatus es =
+        qvdbOpenObject(object, id, QvDbTextStyleTableRecord::desc(), QvDb::kForRead);
     if (es == Vstr::eOk) {
         (void)object->close();
         return true;
@@ -96,8 +96,7 @@ QvGePoint3d QvDbText::position() const {
 Vstr::ErrorStatus QvDbText::setPosition(const QvGePoint3d& position) {
     assertWriteEnabled();
     // Justified text moves as a whole: its anchor goes along.
-    if (!isDefaultAlignment() && m_horizontal != QvDb::kTextAlign &&
-        m_horizontal != QvDb::kTextFit)
+    if (!isDefaultAlignment() && m_horizontal != QvDb::kTextAlign && m_horizontal != QvDb::kTextFit)
         m_alignment += position - m_position;
     m_position = position;
     return Vstr::eOk;
@@ -253,29 +252,29 @@ void anchorOffsets(QvDb::TextHorzMode h, QvDb::TextVertMode v, double width, dou
     along = 0.0;
     across = 0.0;
     switch (h) {
-    case QvDb::kTextCenter:
-    case QvDb::kTextMid:
-        along = width / 2.0;
-        break;
-    case QvDb::kTextRight:
-        along = width;
-        break;
-    default:
-        break;
+        case QvDb::kTextCenter:
+        case QvDb::kTextMid:
+            along = width / 2.0;
+            break;
+        case QvDb::kTextRight:
+            along = width;
+            break;
+        default:
+            break;
     }
     if (h == QvDb::kTextMid) {
         across = height / 2.0;
         return;
     }
     switch (v) {
-    case QvDb::kTextVertMid:
-        across = height / 2.0;
-        break;
-    case QvDb::kTextTop:
-        across = height;
-        break;
-    default:
-        break;  // the metrics have no descent: bottom and baseline meet
+        case QvDb::kTextVertMid:
+            across = height / 2.0;
+            break;
+        case QvDb::kTextTop:
+            across = height;
+            break;
+        default:
+            break;  // the metrics have no descent: bottom and baseline meet
     }
 }
 }  // namespace
@@ -325,8 +324,8 @@ bool QvDbText::isMirroredInX() const {
 
 Vstr::ErrorStatus QvDbText::mirrorInX(bool mirror) {
     assertWriteEnabled();
-    m_generation = static_cast<Qv::Int16>(mirror ? m_generation | kBackward
-                                                 : m_generation & ~kBackward);
+    m_generation =
+        static_cast<Qv::Int16>(mirror ? m_generation | kBackward : m_generation & ~kBackward);
     return Vstr::eOk;
 }
 
@@ -337,8 +336,8 @@ bool QvDbText::isMirroredInY() const {
 
 Vstr::ErrorStatus QvDbText::mirrorInY(bool mirror) {
     assertWriteEnabled();
-    m_generation = static_cast<Qv::Int16>(mirror ? m_generation | kUpsideDown
-                                                 : m_generation & ~kUpsideDown);
+    m_generation =
+        static_cast<Qv::Int16>(mirror ? m_generation | kUpsideDown : m_generation & ~kUpsideDown);
     return Vstr::eOk;
 }
 
@@ -476,7 +475,16 @@ Vstr::ErrorStatus QvDbText::getOsnapPoints(QvDb::OsnapMode osnapMode, Qv::GsMark
     return Vstr::eOk;
 }
 
-bool QvDbText::isPlanar() const { return true; }
+Vstr::ErrorStatus QvDbText::intersectWith(const QvDbEntity* entity, QvDb::Intersect intType,
+                                          QvGePoint3dArray& points, Qv::GsMarker,
+                                          Qv::GsMarker) const {
+    assertReadEnabled();
+    return intersectEntities(this, entity, intType, points);
+}
+
+bool QvDbText::isPlanar() const {
+    return true;
+}
 
 Vstr::ErrorStatus QvDbText::getPlane(QvGePlane& plane, QvDb::Planarity& type) const {
     assertReadEnabled();
@@ -609,51 +617,51 @@ Vstr::ErrorStatus QvDbText::dxfInFields(QvDbDxfFiler* filer) {
     auto take = [&] {
         while (in.next(g)) {
             switch (g.code) {
-            case 10:
-                position = groupPoint(g);
-                havePosition = true;
-                break;
-            case 11:
-                alignment = groupPoint(g);
-                haveAlignment = true;
-                break;
-            case 40:
-                height = g.value[0];
-                haveHeight = true;
-                break;
-            case 1:
-                text = g.text;
-                haveText = true;
-                break;
-            case 50:
-                rotation = toRadians(g.value[0]);
-                break;
-            case 41:
-                widthFactor = g.value[0];
-                break;
-            case 51:
-                oblique = toRadians(g.value[0]);
-                break;
-            case 7:
-                styleName = g.text;
-                break;
-            case 39:
-                thickness = g.value[0];
-                break;
-            case 71:
-                generation = static_cast<Qv::Int16>(g.integer);
-                break;
-            case 72:
-                horizontal = static_cast<Qv::Int16>(g.integer);
-                break;
-            case 73:
-                vertical = static_cast<Qv::Int16>(g.integer);
-                break;
-            case 210:
-                normal = groupVector(g);
-                break;
-            default:
-                break;
+                case 10:
+                    position = groupPoint(g);
+                    havePosition = true;
+                    break;
+                case 11:
+                    alignment = groupPoint(g);
+                    haveAlignment = true;
+                    break;
+                case 40:
+                    height = g.value[0];
+                    haveHeight = true;
+                    break;
+                case 1:
+                    text = g.text;
+                    haveText = true;
+                    break;
+                case 50:
+                    rotation = toRadians(g.value[0]);
+                    break;
+                case 41:
+                    widthFactor = g.value[0];
+                    break;
+                case 51:
+                    oblique = toRadians(g.value[0]);
+                    break;
+                case 7:
+                    styleName = g.text;
+                    break;
+                case 39:
+                    thickness = g.value[0];
+                    break;
+                case 71:
+                    generation = static_cast<Qv::Int16>(g.integer);
+                    break;
+                case 72:
+                    horizontal = static_cast<Qv::Int16>(g.integer);
+                    break;
+                case 73:
+                    vertical = static_cast<Qv::Int16>(g.integer);
+                    break;
+                case 210:
+                    normal = groupVector(g);
+                    break;
+                default:
+                    break;
             }
         }
     };
@@ -713,29 +721,29 @@ std::vector<std::wstring> paragraphsOf(const std::wstring& contents) {
         }
         const wchar_t code = contents[++i];
         switch (code) {
-        case L'P':
-            out.emplace_back();
-            break;
-        case L'~':
-            out.back() += L'\u00A0';
-            break;
-        case L'\\':
-        case L'{':
-        case L'}':
-            out.back() += code;
-            break;
-        case L'L':
-        case L'l':
-        case L'O':
-        case L'o':
-        case L'K':
-        case L'k':
-            break;
-        default: {
-            const std::size_t end = contents.find(L';', i);
-            i = end == std::wstring::npos ? contents.size() : end;
-            break;
-        }
+            case L'P':
+                out.emplace_back();
+                break;
+            case L'~':
+                out.back() += L'\u00A0';
+                break;
+            case L'\\':
+            case L'{':
+            case L'}':
+                out.back() += code;
+                break;
+            case L'L':
+            case L'l':
+            case L'O':
+            case L'o':
+            case L'K':
+            case L'k':
+                break;
+            default: {
+                const std::size_t end = contents.find(L';', i);
+                i = end == std::wstring::npos ? contents.size() : end;
+                break;
+            }
         }
     }
     return out;
@@ -878,8 +886,7 @@ std::wstring QvDbMText::text() const {
     assertReadEnabled();
     std::wstring out;
     const std::vector<std::wstring> paragraphs = paragraphsOf(m_contents);
-    for (std::size_t i = 0; i < paragraphs.size(); ++i)
-        out += (i ? L"\n" : L"") + paragraphs[i];
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) out += (i ? L"\n" : L"") + paragraphs[i];
     return out;
 }
 
@@ -958,8 +965,7 @@ std::vector<QvDbMText::Line> QvDbMText::lines() const {
 
 double QvDbMText::actualWidth() const {
     double widest = 0.0;
-    for (const Line& line : lines())
-        widest = std::max(widest, line.width);
+    for (const Line& line : lines()) widest = std::max(widest, line.width);
     return widest;
 }
 
@@ -978,8 +984,8 @@ bool QvDbMText::worldDraw(QvGiWorldDraw* worldDraw) {
         if (worldDraw->regenAbort())
             break;
         if (!line.text.empty())
-            (void)worldDraw->geometry().text(line.origin, m_normal, x, line.text.c_str(), -1,
-                                             true, style);
+            (void)worldDraw->geometry().text(line.origin, m_normal, x, line.text.c_str(), -1, true,
+                                             style);
     }
     return true;
 }
@@ -1020,7 +1026,7 @@ Vstr::ErrorStatus QvDbMText::transformBy(const QvGeMatrix3d& transform) {
 
 Vstr::ErrorStatus QvDbMText::explode(QvDbVoidPtrArray& entitySet) const {
     assertReadEnabled();
-    std::vector<std::unique_ptr<QvDbText>> pieces;
+    std::vector<std::unique_ptr<QvDbText>> made;
     const double rotation = rotationOf(m_normal, xAxis());
     for (const Line& line : lines()) {
         if (line.text.empty())
@@ -1030,10 +1036,9 @@ Vstr::ErrorStatus QvDbMText::explode(QvDbVoidPtrArray& entitySet) const {
         (void)text->setNormal(m_normal);
         if (const Vstr::ErrorStatus es = text->setPropertiesFrom(this); es != Vstr::eOk)
             return es;
-        pieces.push_back(std::move(text));
+        made.push_back(std::move(text));
     }
-    for (auto& piece : pieces)
-        entitySet.append(piece.release());
+    for (auto& item : made) entitySet.append(item.release());
     return Vstr::eOk;
 }
 
@@ -1047,7 +1052,16 @@ Vstr::ErrorStatus QvDbMText::getOsnapPoints(QvDb::OsnapMode osnapMode, Qv::GsMar
     return Vstr::eOk;
 }
 
-bool QvDbMText::isPlanar() const { return true; }
+Vstr::ErrorStatus QvDbMText::intersectWith(const QvDbEntity* entity, QvDb::Intersect intType,
+                                           QvGePoint3dArray& points, Qv::GsMarker,
+                                           Qv::GsMarker) const {
+    assertReadEnabled();
+    return intersectEntities(this, entity, intType, points);
+}
+
+bool QvDbMText::isPlanar() const {
+    return true;
+}
 
 Vstr::ErrorStatus QvDbMText::getPlane(QvGePlane& plane, QvDb::Planarity& type) const {
     assertReadEnabled();
@@ -1169,47 +1183,47 @@ Vstr::ErrorStatus QvDbMText::dxfInFields(QvDbDxfFiler* filer) {
     QvDxfGroup g;
     while (in.next(g)) {
         switch (g.code) {
-        case 10:
-            location = groupPoint(g);
-            haveLocation = true;
-            break;
-        case 40:
-            height = g.value[0];
-            break;
-        case 41:
-            width = g.value[0];
-            break;
-        case 44:
-            spacing = g.value[0];
-            break;
-        case 50:
-            rotation = toRadians(g.value[0]);
-            break;
-        case 71:
-            attachment = static_cast<Qv::Int16>(g.integer);
-            break;
-        case 72:
-            flow = static_cast<Qv::Int16>(g.integer);
-            break;
-        case 3:
-            contents += g.text;
-            break;
-        case 1:
-            tail = g.text;
-            haveText = true;
-            break;
-        case 7:
-            styleName = g.text;
-            break;
-        case 11:
-            direction = groupVector(g);
-            haveDirection = true;
-            break;
-        case 210:
-            normal = groupVector(g);
-            break;
-        default:
-            break;
+            case 10:
+                location = groupPoint(g);
+                haveLocation = true;
+                break;
+            case 40:
+                height = g.value[0];
+                break;
+            case 41:
+                width = g.value[0];
+                break;
+            case 44:
+                spacing = g.value[0];
+                break;
+            case 50:
+                rotation = toRadians(g.value[0]);
+                break;
+            case 71:
+                attachment = static_cast<Qv::Int16>(g.integer);
+                break;
+            case 72:
+                flow = static_cast<Qv::Int16>(g.integer);
+                break;
+            case 3:
+                contents += g.text;
+                break;
+            case 1:
+                tail = g.text;
+                haveText = true;
+                break;
+            case 7:
+                styleName = g.text;
+                break;
+            case 11:
+                direction = groupVector(g);
+                haveDirection = true;
+                break;
+            case 210:
+                normal = groupVector(g);
+                break;
+            default:
+                break;
         }
     }
     if (in.status() != Vstr::eOk)

@@ -1,4 +1,4 @@
-// Helpers shared by the host's simple entities.
+// Support shared by the host's simple entities.
 
 #include "entimpl.h"
 
@@ -32,8 +32,12 @@ double wrapAngle(double angle) {
     return a >= QvGe::k2Pi ? 0.0 : a;
 }
 
-QvGeMatrix3d ecsToWorld(const QvGeVector3d& normal) { return QvGeMatrix3d::planeToWorld(normal); }
-QvGeMatrix3d worldToEcs(const QvGeVector3d& normal) { return QvGeMatrix3d::worldToPlane(normal); }
+QvGeMatrix3d ecsToWorld(const QvGeVector3d& normal) {
+    return QvGeMatrix3d::planeToWorld(normal);
+}
+QvGeMatrix3d worldToEcs(const QvGeVector3d& normal) {
+    return QvGeMatrix3d::worldToPlane(normal);
+}
 
 void ecsAxes(const QvGeVector3d& normal, QvGeVector3d& xAxis, QvGeVector3d& yAxis) {
     const QvGeMatrix3d m = ecsToWorld(normal);
@@ -68,8 +72,8 @@ PlaneMap mapPlane(const QvGeMatrix3d& transform, const QvGeVector3d& normal) {
     if (out.mirrored)
         n = -n;
     out.normal = n;
-    out.similar = std::fabs(a - b) <= 1e-9 * std::max(a, b) &&
-                  std::fabs(mu.dotProduct(mv)) <= 1e-9 * a * b;
+    out.similar =
+        std::fabs(a - b) <= 1e-9 * std::max(a, b) && std::fabs(mu.dotProduct(mv)) <= 1e-9 * a * b;
     out.scale = a;
     out.normalScale = std::fabs(mn.dotProduct(n));
     return out;
@@ -83,8 +87,8 @@ DxfReader::DxfReader(QvDbDxfFiler* filer)
     if (filer == nullptr)
         m_status = Vstr::eNoInputFiler;
     else if (m_memory == nullptr)
-        m_status = filer->setError(Vstr::eNotImplementedYet,
-                                   L"\nThis DXF filer cannot give typed groups");
+        m_status =
+            filer->setError(Vstr::eNotImplementedYet, L"\nThis DXF filer cannot give typed groups");
     else
         m_status = filer->filerStatus();
 }
@@ -113,37 +117,37 @@ Vstr::ErrorStatus DxfReader::entityCommon(QvDbEntity* entity) {
     QvDxfGroup g;
     while (next(g)) {
         switch (g.code) {
-        case 8:
-            if (QvDbObjectId id = recordByName(&QvDbDatabase::getLayerTableId, db, g.text);
-                !id.isNull())
-                (void)entity->setLayer(id);
-            break;
-        case 6:
-            if (QvDbObjectId id = recordByName(&QvDbDatabase::getLinetypeTableId, db, g.text);
-                !id.isNull())
-                (void)entity->setLinetype(id);
-            break;
-        case 62:
-            (void)entity->setColorIndex(static_cast<Qv::UInt16>(std::abs(g.integer)));
-            break;
-        case 420: {
-            const auto rgb = static_cast<std::uint32_t>(g.integer);
-            (void)entity->setColor(QvCmColor(QvCmEntityColor(static_cast<Qv::UInt8>(rgb >> 16),
-                                                             static_cast<Qv::UInt8>(rgb >> 8),
-                                                             static_cast<Qv::UInt8>(rgb))));
-            break;
-        }
-        case 370:
-            (void)entity->setLineWeight(static_cast<QvDb::LineWeight>(g.integer));
-            break;
-        case 48:
-            (void)entity->setLinetypeScale(g.value[0]);
-            break;
-        case 60:
-            (void)entity->setVisibility(g.integer != 0 ? QvDb::kInvisible : QvDb::kVisible);
-            break;
-        default:
-            break;  // space, plot style and the like belong to the file
+            case 8:
+                if (QvDbObjectId id = recordByName(&QvDbDatabase::getLayerTableId, db, g.text);
+                    !id.isNull())
+                    (void)entity->setLayer(id);
+                break;
+            case 6:
+                if (QvDbObjectId id = recordByName(&QvDbDatabase::getLinetypeTableId, db, g.text);
+                    !id.isNull())
+                    (void)entity->setLinetype(id);
+                break;
+            case 62:
+                (void)entity->setColorIndex(static_cast<Qv::UInt16>(std::abs(g.integer)));
+                break;
+            case 420: {
+                const auto rgb = static_cast<std::uint32_t>(g.integer);
+                (void)entity->setColor(QvCmColor(QvCmEntityColor(static_cast<Qv::UInt8>(rgb >> 16),
+                                                                 static_cast<Qv::UInt8>(rgb >> 8),
+                                                                 static_cast<Qv::UInt8>(rgb))));
+                break;
+            }
+            case 370:
+                (void)entity->setLineWeight(static_cast<QvDb::LineWeight>(g.integer));
+                break;
+            case 48:
+                (void)entity->setLinetypeScale(g.value[0]);
+                break;
+            case 60:
+                (void)entity->setVisibility(g.integer != 0 ? QvDb::kInvisible : QvDb::kVisible);
+                break;
+            default:
+                break;  // space, plot style and the like belong to the file
         }
     }
     return m_status;
@@ -167,8 +171,12 @@ Vstr::ErrorStatus DxfReader::expected(int code) {
     return m_status;
 }
 
-QvGePoint3d groupPoint(const QvDxfGroup& g) { return {g.value[0], g.value[1], g.value[2]}; }
-QvGeVector3d groupVector(const QvDxfGroup& g) { return {g.value[0], g.value[1], g.value[2]}; }
+QvGePoint3d groupPoint(const QvDxfGroup& g) {
+    return {g.value[0], g.value[1], g.value[2]};
+}
+QvGeVector3d groupVector(const QvDxfGroup& g) {
+    return {g.value[0], g.value[1], g.value[2]};
+}
 
 std::wstring recordName(QvDbObjectId id) {
     if (id.isNull())
@@ -191,30 +199,30 @@ QvDbObjectId recordByName(QvDbObjectId (QvDbDatabase::*table)() const, QvDbDatab
 }
 
 // ---------------------------------------------------------------------------------------------
-// Pieces
+// Spans
 
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-double sizeOf(const Piece& p) {
+double sizeOf(const Span& p) {
     auto m = [](const QvGePoint3d& q) {
         return std::max({std::fabs(q.x), std::fabs(q.y), std::fabs(q.z)});
     };
     return std::max({m(p.a), m(p.b), m(p.center) + p.radius});
 }
 
-bool fullCircle(const Piece& p) {
+bool fullCircle(const Span& p) {
     return p.extendStart || p.extendEnd || p.sweep >= QvGe::k2Pi - 1e-12;
 }
 
-double angleOn(const Piece& arc, const QvGePoint3d& q) {
+double angleOn(const Span& arc, const QvGePoint3d& q) {
     const QvGeVector3d d = q - arc.center;
     const QvGeVector3d y = arc.normal.crossProduct(arc.xAxis);
     return wrapAngle(std::atan2(d.dotProduct(y), d.dotProduct(arc.xAxis)));
 }
 
-bool onArcRange(const Piece& arc, const QvGePoint3d& q, double tol) {
+bool onArcRange(const Span& arc, const QvGePoint3d& q, double tol) {
     if (fullCircle(arc))
         return true;
     const double tolA = arc.radius > 0.0 ? tol / arc.radius : 0.0;
@@ -222,7 +230,7 @@ bool onArcRange(const Piece& arc, const QvGePoint3d& q, double tol) {
     return d <= arc.sweep + tolA || d >= QvGe::k2Pi - tolA;
 }
 
-bool onSegmentRange(const Piece& s, double t, double tol) {
+bool onSegmentRange(const Span& s, double t, double tol) {
     const double len = (s.b - s.a).length();
     const double tolT = len > 0.0 ? tol / len : 0.0;
     const double lo = s.extendStart ? -kInf : -tolT;
@@ -230,32 +238,32 @@ bool onSegmentRange(const Piece& s, double t, double tol) {
     return t >= lo && t <= hi;
 }
 
-double segmentParam(const Piece& s, const QvGePoint3d& q) {
+double segmentParam(const Span& s, const QvGePoint3d& q) {
     const QvGeVector3d d = s.b - s.a;
     const double l2 = d.lengthSqrd();
     return l2 > 0.0 ? (q - s.a).dotProduct(d) / l2 : 0.0;
 }
 
-bool onPiece(const Piece& p, const QvGePoint3d& q, double tol) {
+bool onSpan(const Span& p, const QvGePoint3d& q, double tol) {
     switch (p.kind) {
-    case Piece::kPoint:
-        return p.a.distanceTo(q) <= tol;
-    case Piece::kSegment: {
-        const double t = segmentParam(p, q);
-        return (p.a + (p.b - p.a) * t).distanceTo(q) <= tol && onSegmentRange(p, t, tol);
-    }
-    case Piece::kArc: {
-        const QvGeVector3d d = q - p.center;
-        const double off = d.dotProduct(p.normal);
-        const double r = (d - p.normal * off).length();
-        return std::fabs(off) <= tol && std::fabs(r - p.radius) <= tol && onArcRange(p, q, tol);
-    }
+        case Span::kPoint:
+            return p.a.distanceTo(q) <= tol;
+        case Span::kSegment: {
+            const double t = segmentParam(p, q);
+            return (p.a + (p.b - p.a) * t).distanceTo(q) <= tol && onSegmentRange(p, t, tol);
+        }
+        case Span::kArc: {
+            const QvGeVector3d d = q - p.center;
+            const double off = d.dotProduct(p.normal);
+            const double r = (d - p.normal * off).length();
+            return std::fabs(off) <= tol && std::fabs(r - p.radius) <= tol && onArcRange(p, q, tol);
+        }
     }
     return false;
 }
 
 // Points where the line a + t d meets the circle of the arc (in its plane or through it).
-void lineCircle(const QvGePoint3d& a, const QvGeVector3d& d, const Piece& arc, double tol,
+void lineCircle(const QvGePoint3d& a, const QvGeVector3d& d, const Span& arc, double tol,
                 std::vector<QvGePoint3d>& out) {
     const double dn = d.dotProduct(arc.normal);
     const double dl = d.length();
@@ -288,19 +296,19 @@ void addUnique(QvGePoint3dArray& points, int from, const QvGePoint3d& q, double 
     points.append(q);
 }
 
-void intersectPair(const Piece& p, const Piece& q, QvGePoint3dArray& out, int from) {
+void intersectPair(const Span& p, const Span& q, QvGePoint3dArray& out, int from) {
     const double tol = 1e-9 * (1.0 + sizeOf(p) + sizeOf(q));
-    if (p.kind == Piece::kPoint) {
-        if (onPiece(q, p.a, tol))
+    if (p.kind == Span::kPoint) {
+        if (onSpan(q, p.a, tol))
             addUnique(out, from, p.a, tol);
         return;
     }
-    if (q.kind == Piece::kPoint) {
-        if (onPiece(p, q.a, tol))
+    if (q.kind == Span::kPoint) {
+        if (onSpan(p, q.a, tol))
             addUnique(out, from, q.a, tol);
         return;
     }
-    if (p.kind == Piece::kSegment && q.kind == Piece::kSegment) {
+    if (p.kind == Span::kSegment && q.kind == Span::kSegment) {
         const QvGeVector3d d1 = p.b - p.a, d2 = q.b - q.a, r = p.a - q.a;
         const double a = d1.dotProduct(d1), e = d2.dotProduct(d2), b = d1.dotProduct(d2);
         const double c = d1.dotProduct(r), f = d2.dotProduct(r);
@@ -314,11 +322,11 @@ void intersectPair(const Piece& p, const Piece& q, QvGePoint3dArray& out, int fr
             addUnique(out, from, x1 + (x2 - x1) * 0.5, tol);
         return;
     }
-    if (p.kind == Piece::kArc && q.kind == Piece::kSegment) {
+    if (p.kind == Span::kArc && q.kind == Span::kSegment) {
         intersectPair(q, p, out, from);
         return;
     }
-    if (p.kind == Piece::kSegment) {  // and q an arc
+    if (p.kind == Span::kSegment) {  // and q an arc
         std::vector<QvGePoint3d> found;
         lineCircle(p.a, p.b - p.a, q, tol, found);
         for (const QvGePoint3d& x : found)
@@ -357,13 +365,13 @@ void intersectPair(const Piece& p, const Piece& q, QvGePoint3dArray& out, int fr
         lineCircle(line.pointOnLine(), dir, p, tol, found);
     }
     for (const QvGePoint3d& x : found)
-        if (onPiece(p, x, tol) && onPiece(q, x, tol))
+        if (onSpan(p, x, tol) && onSpan(q, x, tol))
             addUnique(out, from, x, tol);
 }
 
 }  // namespace
 
-QvGePoint3d closestOnArc(const Piece& arc, const QvGePoint3d& p) {
+QvGePoint3d closestOnArc(const Span& arc, const QvGePoint3d& p) {
     QvGeVector3d d = p - arc.center;
     d -= arc.normal * d.dotProduct(arc.normal);
     const QvGeVector3d y = arc.normal.crossProduct(arc.xAxis);
@@ -380,19 +388,19 @@ QvGePoint3d closestOnArc(const Piece& arc, const QvGePoint3d& p) {
     return p.distanceTo(s) <= p.distanceTo(e) ? s : e;
 }
 
-bool piecesOf(const QvDbEntity* entity, bool extend, std::vector<Piece>& pieces) {
+bool spansOf(const QvDbEntity* entity, bool extend, std::vector<Span>& spans) {
     if (const QvDbLine* line = QvDbLine::cast(entity)) {
-        Piece p;
+        Span p;
         p.a = line->startPoint();
         p.b = line->endPoint();
-        p.kind = p.a.isEqualTo(p.b) ? Piece::kPoint : Piece::kSegment;
+        p.kind = p.a.isEqualTo(p.b) ? Span::kPoint : Span::kSegment;
         p.extendStart = p.extendEnd = extend;
-        pieces.push_back(p);
+        spans.push_back(p);
         return true;
     }
     if (const QvDbArc* arc = QvDbArc::cast(entity)) {
-        Piece p;
-        p.kind = Piece::kArc;
+        Span p;
+        p.kind = Span::kArc;
         p.center = arc->center();
         p.normal = arc->normal().normal();
         QvGeVector3d y;
@@ -401,83 +409,82 @@ bool piecesOf(const QvDbEntity* entity, bool extend, std::vector<Piece>& pieces)
         p.start = arc->startAngle();
         p.sweep = arc->totalAngle();
         p.extendStart = p.extendEnd = extend;
-        pieces.push_back(p);
+        spans.push_back(p);
         return true;
     }
     if (const QvDbCircle* circle = QvDbCircle::cast(entity)) {
-        Piece p;
-        p.kind = Piece::kArc;
+        Span p;
+        p.kind = Span::kArc;
         p.center = circle->center();
         p.normal = circle->normal().normal();
         QvGeVector3d y;
         ecsAxes(p.normal, p.xAxis, y);
         p.radius = circle->radius();
-        pieces.push_back(p);
+        spans.push_back(p);
         return true;
     }
     if (const QvDbPolyline* pline = QvDbPolyline::cast(entity)) {
         const unsigned n = pline->numSegments();
-        const std::size_t first = pieces.size();
+        const std::size_t first = spans.size();
         for (unsigned i = 0; i < n; ++i) {
-            Piece p;
+            Span p;
             switch (pline->segType(i)) {
-            case QvDbPolyline::kLine: {
-                QvGeLineSeg3d seg;
-                (void)pline->getLineSegAt(i, seg);
-                p.a = seg.startPoint();
-                p.b = seg.endPoint();
-                break;
+                case QvDbPolyline::kLine: {
+                    QvGeLineSeg3d seg;
+                    (void)pline->getLineSegAt(i, seg);
+                    p.a = seg.startPoint();
+                    p.b = seg.endPoint();
+                    break;
+                }
+                case QvDbPolyline::kArc: {
+                    QvGeCircArc3d arc;
+                    (void)pline->getArcSegAt(i, arc);
+                    p.kind = Span::kArc;
+                    p.center = arc.center();
+                    p.normal = arc.normal();
+                    p.xAxis = arc.refVec();
+                    p.radius = arc.radius();
+                    p.start = arc.startAng();
+                    p.sweep = arc.endAng() - arc.startAng();
+                    break;
+                }
+                default:
+                    continue;
             }
-            case QvDbPolyline::kArc: {
-                QvGeCircArc3d arc;
-                (void)pline->getArcSegAt(i, arc);
-                p.kind = Piece::kArc;
-                p.center = arc.center();
-                p.normal = arc.normal();
-                p.xAxis = arc.refVec();
-                p.radius = arc.radius();
-                p.start = arc.startAng();
-                p.sweep = arc.endAng() - arc.startAng();
-                break;
-            }
-            default:
-                continue;
-            }
-            pieces.push_back(p);
+            spans.push_back(p);
         }
         if (pline->numVerts() == 1) {
-            Piece p;
-            p.kind = Piece::kPoint;
+            Span p;
+            p.kind = Span::kPoint;
             (void)pline->getPointAt(0, p.a);
-            pieces.push_back(p);
+            spans.push_back(p);
         }
         // Extending an open polyline continues its end segments only.
-        if (extend && !pline->isClosed() && pieces.size() > first) {
-            if (pieces[first].kind != Piece::kPoint)
-                pieces[first].extendStart = true;
-            if (pieces.back().kind != Piece::kPoint)
-                pieces.back().extendEnd = true;
+        if (extend && !pline->isClosed() && spans.size() > first) {
+            if (spans[first].kind != Span::kPoint)
+                spans[first].extendStart = true;
+            if (spans.back().kind != Span::kPoint)
+                spans.back().extendEnd = true;
         }
         return true;
     }
     if (const QvDbFace* face = QvDbFace::cast(entity)) {
         QvGePoint3d c[4];
-        for (Qv::UInt16 i = 0; i < 4; ++i)
-            (void)face->getVertexAt(i, c[i]);
+        for (Qv::UInt16 i = 0; i < 4; ++i) (void)face->getVertexAt(i, c[i]);
         for (int i = 0; i < 4; ++i) {
-            Piece p;
+            Span p;
             p.a = c[i];
             p.b = c[(i + 1) % 4];
             if (!p.a.isEqualTo(p.b))
-                pieces.push_back(p);
+                spans.push_back(p);
         }
         return true;
     }
     if (const QvDbPoint* point = QvDbPoint::cast(entity)) {
-        Piece p;
-        p.kind = Piece::kPoint;
+        Span p;
+        p.kind = Span::kPoint;
         p.a = point->position();
-        pieces.push_back(p);
+        spans.push_back(p);
         return true;
     }
     if (const QvDbBlockReference* ref = QvDbBlockReference::cast(entity)) {
@@ -487,19 +494,18 @@ bool piecesOf(const QvDbEntity* entity, bool extend, std::vector<Piece>& pieces)
         for (void* part : parts) {
             std::unique_ptr<QvRxObject> owned(static_cast<QvRxObject*>(part));
             if (const QvDbEntity* e = QvDbEntity::cast(owned.get()))
-                (void)piecesOf(e, false, pieces);
+                (void)spansOf(e, false, spans);
         }
         return true;
     }
     return false;
 }
 
-void intersectPieces(const std::vector<Piece>& first, const std::vector<Piece>& second,
-                     QvGePoint3dArray& points) {
+void intersectSpans(const std::vector<Span>& first, const std::vector<Span>& second,
+                    QvGePoint3dArray& points) {
     const int from = points.length();
-    for (const Piece& p : first)
-        for (const Piece& q : second)
-            intersectPair(p, q, points, from);
+    for (const Span& p : first)
+        for (const Span& q : second) intersectPair(p, q, points, from);
 }
 
 Vstr::ErrorStatus intersectEntities(const QvDbEntity* self, const QvDbEntity* other,
@@ -508,10 +514,10 @@ Vstr::ErrorStatus intersectEntities(const QvDbEntity* self, const QvDbEntity* ot
         return Vstr::eNullEntityPointer;
     const bool extendThis = type == QvDb::kExtendThis || type == QvDb::kExtendBoth;
     const bool extendArg = type == QvDb::kExtendArg || type == QvDb::kExtendBoth;
-    std::vector<Piece> mine, theirs;
-    if (!piecesOf(self, extendThis, mine) || !piecesOf(other, extendArg, theirs))
+    std::vector<Span> mine, theirs;
+    if (!spansOf(self, extendThis, mine) || !spansOf(other, extendArg, theirs))
         return Vstr::eOk;
-    intersectPieces(mine, theirs, points);
+    intersectSpans(mine, theirs, points);
     return Vstr::eOk;
 }
 

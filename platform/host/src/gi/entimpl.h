@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the host's simple entities: filing helpers, plane mappings, pieces for
+// Shared by the host's simple entities: filing, plane mappings, spans for
 // intersections, command-line listing.
 
 #include <qvhost/dbents.h>
@@ -19,8 +19,12 @@ Vstr::ErrorStatus readVersion(QvDbDwgFiler* filer, Qv::UInt16 current = kClassVe
 
 // Angles.
 double wrapAngle(double angle);  // into [0, 2 pi)
-inline double toDegrees(double radians) { return radians * 180.0 / QvGe::kPi; }
-inline double toRadians(double degrees) { return degrees * QvGe::kPi / 180.0; }
+inline double toDegrees(double radians) {
+    return radians * 180.0 / QvGe::kPi;
+}
+inline double toRadians(double degrees) {
+    return degrees * QvGe::kPi / 180.0;
+}
 
 // The entity coordinate system of a normal (arbitrary-axis rule).
 QvGeMatrix3d ecsToWorld(const QvGeVector3d& normal);
@@ -47,7 +51,7 @@ PlaneMap mapPlane(const QvGeMatrix3d& transform, const QvGeVector3d& normal);
 
 // DXF reading over the host's DXF filer.
 class DxfReader {
-public:
+  public:
     explicit DxfReader(QvDbDxfFiler* filer);
     Vstr::ErrorStatus status() const { return m_status; }
     // Takes the AcDbEntity groups when the filer stands at them (layer, linetype, colour, line
@@ -64,7 +68,7 @@ public:
     Vstr::ErrorStatus expected(int code);
     QvDbDxfFiler* filer() const { return m_filer; }
 
-private:
+  private:
     QvDbDxfFiler* m_filer;
     QvDbDxfMemoryFiler* m_memory;
     Vstr::ErrorStatus m_status = Vstr::eOk;
@@ -79,9 +83,9 @@ std::wstring recordName(QvDbObjectId id);
 QvDbObjectId recordByName(QvDbObjectId (QvDbDatabase::*table)() const, QvDbDatabase* database,
                           const std::wstring& name);
 
-// Pieces of entities for intersections: segments, arcs (counter-clockwise from start through
+// Spans of entities for intersections: segments, arcs (counter-clockwise from start through
 // sweep about normal, angles from xAxis) and points.
-struct Piece {
+struct Span {
     enum Kind { kSegment, kArc, kPoint } kind = kSegment;
     QvGePoint3d a, b;  // segment ends; a for a point
     QvGePoint3d center;
@@ -93,18 +97,18 @@ struct Piece {
     bool extendStart = false;
     bool extendEnd = false;
 };
-// False for entities without pieces. extend: lines become infinite, arcs full circles, open
+// False for entities without spans. extend: lines become infinite, arcs full circles, open
 // polylines extend their end segments.
-bool piecesOf(const QvDbEntity* entity, bool extend, std::vector<Piece>& pieces);
+bool spansOf(const QvDbEntity* entity, bool extend, std::vector<Span>& spans);
 // The common points, each once, appended to points.
-void intersectPieces(const std::vector<Piece>& first, const std::vector<Piece>& second,
-                     QvGePoint3dArray& points);
+void intersectSpans(const std::vector<Span>& first, const std::vector<Span>& second,
+                    QvGePoint3dArray& points);
 // intersectWith for the simple entities: 20 for a null entity.
 Vstr::ErrorStatus intersectEntities(const QvDbEntity* self, const QvDbEntity* other,
                                     QvDb::Intersect type, QvGePoint3dArray& points);
 
-// Points on pieces closest to a point, or the foot from a point.
-QvGePoint3d closestOnArc(const Piece& arc, const QvGePoint3d& p);
+// Points on spans closest to a point, or the foot from a point.
+QvGePoint3d closestOnArc(const Span& arc, const QvGePoint3d& p);
 
 // Command-line listing.
 std::wstring distanceText(double value);
@@ -115,6 +119,8 @@ void listAngle(const wchar_t* label, double radians);
 void listText(const wchar_t* label, const std::wstring& text);
 
 // Osnap results.
-inline void addSnap(QvGePoint3dArray& points, const QvGePoint3d& p) { points.append(p); }
+inline void addSnap(QvGePoint3dArray& points, const QvGePoint3d& p) {
+    points.append(p);
+}
 
 }  // namespace qvent

@@ -21,15 +21,27 @@ void QvGiSubEntityTraits::setColor(Qv::UInt16 colorIndex) {
     if (colorIndex <= 256)
         (void)m_values.color.setColorIndex(static_cast<Qv::Int16>(colorIndex));
 }
-void QvGiSubEntityTraits::setTrueColor(const QvCmEntityColor& color) { m_values.color = color; }
-void QvGiSubEntityTraits::setLayer(QvDbObjectId layerId) { m_values.layerId = layerId; }
+void QvGiSubEntityTraits::setTrueColor(const QvCmEntityColor& color) {
+    m_values.color = color;
+}
+void QvGiSubEntityTraits::setLayer(QvDbObjectId layerId) {
+    m_values.layerId = layerId;
+}
 void QvGiSubEntityTraits::setLineType(QvDbObjectId linetypeId) {
     m_values.linetypeId = linetypeId;
 }
-void QvGiSubEntityTraits::setLineWeight(QvDb::LineWeight weight) { m_values.lineWeight = weight; }
-void QvGiSubEntityTraits::setLineTypeScale(double scale) { m_values.linetypeScale = scale; }
-void QvGiSubEntityTraits::setThickness(double thickness) { m_values.thickness = thickness; }
-void QvGiSubEntityTraits::setFillType(QvGiFillType type) { m_values.fillType = type; }
+void QvGiSubEntityTraits::setLineWeight(QvDb::LineWeight weight) {
+    m_values.lineWeight = weight;
+}
+void QvGiSubEntityTraits::setLineTypeScale(double scale) {
+    m_values.linetypeScale = scale;
+}
+void QvGiSubEntityTraits::setThickness(double thickness) {
+    m_values.thickness = thickness;
+}
+void QvGiSubEntityTraits::setFillType(QvGiFillType type) {
+    m_values.fillType = type;
+}
 void QvGiSubEntityTraits::setPlotStyleName(const wchar_t* name) {
     m_values.plotStyleName = name != nullptr ? name : L"";
 }
@@ -40,11 +52,10 @@ void QvGiSubEntityTraits::setSelectionMarker(Qv::GsMarker marker) {
 // ---------------------------------------------------------------------------------------------
 // Text styles
 
-QvGiTextStyle::QvGiTextStyle(const wchar_t* fontName, const wchar_t* bigFontName,
-                             double textSize, double xScale, double obliquingAngle,
-                             double trackingPercent, bool backward, bool upsideDown,
-                             bool vertical, bool overlined, bool underlined,
-                             const wchar_t* styleName)
+QvGiTextStyle::QvGiTextStyle(const wchar_t* fontName, const wchar_t* bigFontName, double textSize,
+                             double xScale, double obliquingAngle, double trackingPercent,
+                             bool backward, bool upsideDown, bool vertical, bool overlined,
+                             bool underlined, const wchar_t* styleName)
     : m_textSize(textSize),
       m_xScale(xScale),
       m_obliquing(obliquingAngle),
@@ -59,7 +70,9 @@ QvGiTextStyle::QvGiTextStyle(const wchar_t* fontName, const wchar_t* bigFontName
     setStyleName(styleName);
 }
 
-void QvGiTextStyle::setFileName(const wchar_t* name) { m_fileName = name != nullptr ? name : L""; }
+void QvGiTextStyle::setFileName(const wchar_t* name) {
+    m_fileName = name != nullptr ? name : L"";
+}
 void QvGiTextStyle::setBigFontFileName(const wchar_t* name) {
     m_bigFontFileName = name != nullptr ? name : L"";
 }
@@ -73,7 +86,7 @@ Vstr::ErrorStatus fromQvDbTextStyle(QvGiTextStyle& style, QvDbObjectId styleId) 
     QvDbObjectPointer<QvDbTextStyleTableRecord> record(styleId, QvDb::kForRead);
     if (record.openStatus() != Vstr::eOk)
         return record.openStatus() == Vstr::eNotThatKindOfClass ? Vstr::eKeyNotFound
-                                                                 : record.openStatus();
+                                                                : record.openStatus();
     const wchar_t* font = nullptr;
     const wchar_t* bigFont = nullptr;
     (void)record->fileName(font);
@@ -99,8 +112,7 @@ int QvGiTextStyle::loadStyleRec(QvDbDatabase* database) {
             return 0;
         QvDbObjectPointer<QvDbTextStyleTable> table(db->getTextStyleTableId(), QvDb::kForRead);
         QvDbObjectId id;
-        if (table.openStatus() != Vstr::eOk ||
-            table->getAt(m_styleName.c_str(), id) != Vstr::eOk)
+        if (table.openStatus() != Vstr::eOk || table->getAt(m_styleName.c_str(), id) != Vstr::eOk)
             return 0;
         (void)table.close();
         QvGiTextStyle loaded = *this;
@@ -133,33 +145,33 @@ std::wstring QvGiTextStyle::displayText(const wchar_t* text, int len, bool raw) 
         if (in[i] == L'%' && i + 2 < in.size() && in[i + 1] == L'%') {
             const wchar_t code = in[i + 2];
             switch (code) {
-            case L'd':
-            case L'D':
-                out += L'\u00B0';
-                i += 2;
-                continue;
-            case L'p':
-            case L'P':
-                out += L'\u00B1';
-                i += 2;
-                continue;
-            case L'c':
-            case L'C':
-                out += L'\u2300';
-                i += 2;
-                continue;
-            case L'%':
-                out += L'%';
-                i += 2;
-                continue;
-            case L'o':
-            case L'O':
-            case L'u':
-            case L'U':
-                i += 2;
-                continue;
-            default:
-                break;
+                case L'd':
+                case L'D':
+                    out += L'\u00B0';
+                    i += 2;
+                    continue;
+                case L'p':
+                case L'P':
+                    out += L'\u00B1';
+                    i += 2;
+                    continue;
+                case L'c':
+                case L'C':
+                    out += L'\u2300';
+                    i += 2;
+                    continue;
+                case L'%':
+                    out += L'%';
+                    i += 2;
+                    continue;
+                case L'o':
+                case L'O':
+                case L'u':
+                case L'U':
+                    i += 2;
+                    continue;
+                default:
+                    break;
             }
         }
         out += in[i];
@@ -175,13 +187,11 @@ QvGePoint2d QvGiTextStyle::extents(const wchar_t* text, bool, int len, bool raw,
     const double unit = m_textSize * m_xScale * m_tracking;
     if (m_vertical) {
         double widest = 0.0;
-        for (wchar_t c : shown)
-            widest = std::max(widest, characterAdvance(c));
+        for (wchar_t c : shown) widest = std::max(widest, characterAdvance(c));
         return {widest * unit, m_textSize * static_cast<double>(shown.size())};
     }
     double advance = 0.0;
-    for (wchar_t c : shown)
-        advance += characterAdvance(c);
+    for (wchar_t c : shown) advance += characterAdvance(c);
     return {advance * unit, m_textSize};
 }
 
@@ -193,7 +203,9 @@ QvGePoint2d QvGiTextStyle::extents(const std::wstring& text, bool raw) const {
 // Drawables
 
 QvGiDrawable::~QvGiDrawable() = default;
-Qv::UInt32 QvGiDrawable::setAttributes(QvGiDrawableTraits*) { return 0; }
+Qv::UInt32 QvGiDrawable::setAttributes(QvGiDrawableTraits*) {
+    return 0;
+}
 void QvGiDrawable::viewportDraw(QvGiViewportDraw*) {}
 
 Qv::UInt32 QvGiEntityDrawable::setAttributes(QvGiDrawableTraits* traits) {
@@ -208,17 +220,18 @@ Qv::UInt32 QvGiEntityDrawable::setAttributes(QvGiDrawableTraits* traits) {
 
     const QvDbObjectId layer = m_entity->layerId();
     QvDbDatabase* db = m_entity->database();
-    const bool onLayerZero = db != nullptr && layer == db->layerZero();
+    // An entity whose layer was never set counts as on layer "0".
+    const bool onLayerZero = layer.isNull() || (db != nullptr && layer == db->layerZero());
     traits->setLayer(onLayerZero && outer != nullptr ? outer->layerId : layer);
 
     const QvDbObjectId linetype = m_entity->linetypeId();
-    const bool linetypeByBlock = db != nullptr && !linetype.isNull() &&
-                                 linetype == db->byBlockLinetype();
+    const bool linetypeByBlock =
+        db != nullptr && !linetype.isNull() && linetype == db->byBlockLinetype();
     traits->setLineType(linetypeByBlock && outer != nullptr ? outer->linetypeId : linetype);
 
     const QvDb::LineWeight weight = m_entity->lineWeight();
     traits->setLineWeight(weight == QvDb::kLnWtByBlock && outer != nullptr ? outer->lineWeight
-                                                                            : weight);
+                                                                           : weight);
     traits->setLineTypeScale(m_entity->linetypeScale());
     return m_entity->setAttributes(traits);
 }
@@ -260,7 +273,9 @@ bool QvGiViewport::setCamera(const QvGePoint3d& location, const QvGePoint3d& tar
     return true;
 }
 
-QvGeVector3d QvGiViewport::viewDir() const { return (m_location - m_target).normal(); }
+QvGeVector3d QvGiViewport::viewDir() const {
+    return (m_location - m_target).normal();
+}
 
 void QvGiViewport::getEyeToModelTransform(QvGeMatrix3d& transform) const {
     const QvGeVector3d z = viewDir();

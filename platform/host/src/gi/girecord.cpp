@@ -17,7 +17,8 @@ bool similarInPlane(const QvGeVector3d& mu, const QvGeVector3d& mv) {
     const double a = mu.length(), b = mv.length();
     if (a == 0.0 || b == 0.0)
         return false;
-    return std::fabs(a - b) <= 1e-9 * std::max(a, b) && std::fabs(mu.dotProduct(mv)) <= 1e-9 * a * b;
+    return std::fabs(a - b) <= 1e-9 * std::max(a, b) &&
+           std::fabs(mu.dotProduct(mv)) <= 1e-9 * a * b;
 }
 
 // Two unit axes in the plane of normal (normal must not be zero).
@@ -103,8 +104,7 @@ struct QvGiRecorderState {
 
     bool recordArc(QvGiPrimitive::Kind kind, const QvGePoint3d& center, double radius,
                    const QvGeVector3d& normal, const QvGeVector3d& startVector, double sweep,
-                   QvGiArcType arcType, const QvGePoint3dArray* definingPoints,
-                   bool fromViewport) {
+                   QvGiArcType arcType, const QvGePoint3dArray* definingPoints, bool fromViewport) {
         const QvGeVector3d n = normal.normal();
         const QvGeVector3d u = startVector.orthoProject(n).normal();
         const QvGeVector3d v = n.crossProduct(u);
@@ -120,12 +120,11 @@ struct QvGiRecorderState {
         p.sweepAngle = sweep;
         p.arcType = arcType;
         if (definingPoints != nullptr) {
-            for (const QvGePoint3d& q : *definingPoints)
-                p.points.append(toWorld(q));
+            for (const QvGePoint3d& q : *definingPoints) p.points.append(toWorld(q));
         } else if (kind == QvGiPrimitive::kCircularArc) {
             p.points.append(p.center + p.startVector * p.radius);
-            const QvGeVector3d endDir =
-                p.startVector * std::cos(sweep) + p.normal.crossProduct(p.startVector) * std::sin(sweep);
+            const QvGeVector3d endDir = p.startVector * std::cos(sweep) +
+                                        p.normal.crossProduct(p.startVector) * std::sin(sweep);
             p.points.append(p.center + endDir * p.radius);
         }
         return commit(std::move(p));
@@ -169,7 +168,7 @@ namespace {
 
 template <class Base>
 class RecordingGeometry : public Base {
-public:
+  public:
     RecordingGeometry(QvGiRecorderState* state, bool fromViewport)
         : m_state(state), m_fromViewport(fromViewport) {}
 
@@ -191,8 +190,8 @@ public:
         if (error != QvGe::kOk)
             return m_state->refuse();
         const QvGePoint3dArray points{p1, p2, p3};
-        return m_state->recordArc(QvGiPrimitive::kCircle, arc.center(), arc.radius(),
-                                  arc.normal(), arc.refVec(), QvGe::k2Pi, kQvGiArcSimple, &points,
+        return m_state->recordArc(QvGiPrimitive::kCircle, arc.center(), arc.radius(), arc.normal(),
+                                  arc.refVec(), QvGe::k2Pi, kQvGiArcSimple, &points,
                                   m_fromViewport);
     }
 
@@ -204,8 +203,8 @@ public:
             !std::isfinite(sweepAngle) || sweepAngle == 0.0)
             return m_state->refuse();
         const double sweep = std::clamp(sweepAngle, -QvGe::k2Pi, QvGe::k2Pi);
-        return m_state->recordArc(QvGiPrimitive::kCircularArc, center, radius, normal,
-                                  startVector, sweep, arcType, nullptr, m_fromViewport);
+        return m_state->recordArc(QvGiPrimitive::kCircularArc, center, radius, normal, startVector,
+                                  sweep, arcType, nullptr, m_fromViewport);
     }
 
     bool circularArc(const QvGePoint3d& start, const QvGePoint3d& point, const QvGePoint3d& end,
@@ -226,8 +225,7 @@ public:
         if (nbPoints < 2 || vertexList == nullptr)
             return m_state->refuse();
         QvGiPrimitive p = m_state->start(QvGiPrimitive::kPolyline, m_fromViewport);
-        for (Qv::UInt32 i = 0; i < nbPoints; ++i)
-            p.points.append(m_state->toWorld(vertexList[i]));
+        for (Qv::UInt32 i = 0; i < nbPoints; ++i) p.points.append(m_state->toWorld(vertexList[i]));
         if (normal != nullptr && !normal->isZeroLength()) {
             p.hasNormal = true;
             p.normal = m_state->planeNormal(*normal);
@@ -240,8 +238,7 @@ public:
         if (nbPoints < 3 || vertexList == nullptr)
             return m_state->refuse();
         QvGiPrimitive p = m_state->start(QvGiPrimitive::kPolygon, m_fromViewport);
-        for (Qv::UInt32 i = 0; i < nbPoints; ++i)
-            p.points.append(m_state->toWorld(vertexList[i]));
+        for (Qv::UInt32 i = 0; i < nbPoints; ++i) p.points.append(m_state->toWorld(vertexList[i]));
         return m_state->commit(std::move(p));
     }
 
@@ -267,8 +264,7 @@ public:
             i += static_cast<Qv::UInt32>(n + 1);
         }
         QvGiPrimitive p = m_state->start(QvGiPrimitive::kShell, m_fromViewport);
-        for (Qv::UInt32 i = 0; i < nbVertex; ++i)
-            p.points.append(m_state->toWorld(vertexList[i]));
+        for (Qv::UInt32 i = 0; i < nbVertex; ++i) p.points.append(m_state->toWorld(vertexList[i]));
         p.faceList.assign(faceList, faceList + faceListSize);
         if (edgeData != nullptr) {
             if (edgeData->visibility() != nullptr)
@@ -303,11 +299,12 @@ public:
               const QvGiTextStyle& textStyle) const override {
         if (message == nullptr)
             return m_state->refuse();
-        std::wstring shown = length < 0 ? std::wstring(message)
-                                        : std::wstring(message, wcsnlen(message, std::size_t(length)));
+        std::wstring shown = length < 0
+                                 ? std::wstring(message)
+                                 : std::wstring(message, wcsnlen(message, std::size_t(length)));
         return m_state->recordText(position, normal, direction, textStyle.textSize(),
-                                   textStyle.xScale(), textStyle.obliquingAngle(),
-                                   std::move(shown), raw, &textStyle, m_fromViewport);
+                                   textStyle.xScale(), textStyle.obliquingAngle(), std::move(shown),
+                                   raw, &textStyle, m_fromViewport);
     }
 
     bool xline(const QvGePoint3d& p1, const QvGePoint3d& p2) const override {
@@ -336,7 +333,7 @@ public:
     }
     QvGeMatrix3d getModelToWorldTransform() const override { return m_state->modelToWorld; }
 
-protected:
+  protected:
     bool infinite(QvGiPrimitive::Kind kind, const QvGePoint3d& p1, const QvGePoint3d& p2) const {
         const QvGePoint3d a = m_state->toWorld(p1), b = m_state->toWorld(p2);
         if (a.isEqualTo(b))
@@ -354,13 +351,13 @@ protected:
 }  // namespace
 
 class QvGiRecordingWorldGeometry : public RecordingGeometry<QvGiWorldGeometry> {
-public:
+  public:
     explicit QvGiRecordingWorldGeometry(QvGiRecorderState* state)
         : RecordingGeometry<QvGiWorldGeometry>(state, false) {}
 };
 
 class QvGiRecordingViewportGeometry : public RecordingGeometry<QvGiViewportGeometry> {
-public:
+  public:
     explicit QvGiRecordingViewportGeometry(QvGiRecorderState* state)
         : RecordingGeometry<QvGiViewportGeometry>(state, true) {}
 
@@ -375,7 +372,7 @@ public:
         return polygon(nbPoints, eyeToModel(nbPoints, points).asArrayPtr());
     }
 
-private:
+  private:
     // Eye points to model points: through the eye-to-world transform, then back through the
     // model transform, so that recording takes them to the world once.
     QvGePoint3dArray eyeToModel(Qv::UInt32 n, const QvGePoint3d* points) const {
@@ -383,8 +380,7 @@ private:
         m_state->viewport.getEyeToModelTransform(eyeToWorld);
         const QvGeMatrix3d worldToModel = m_state->modelToWorld.inverse();
         QvGePoint3dArray out;
-        for (Qv::UInt32 i = 0; i < n; ++i)
-            out.append(worldToModel * (eyeToWorld * points[i]));
+        for (Qv::UInt32 i = 0; i < n; ++i) out.append(worldToModel * (eyeToWorld * points[i]));
         return out;
     }
 };
@@ -449,8 +445,9 @@ std::vector<const QvGiPrimitive*> QvGiRecording::ofKind(QvGiPrimitive::Kind kind
 }
 
 int QvGiRecording::count(QvGiPrimitive::Kind kind) const {
-    return static_cast<int>(std::count_if(m_primitives.begin(), m_primitives.end(),
-                                          [kind](const QvGiPrimitive& p) { return p.kind == kind; }));
+    return static_cast<int>(
+        std::count_if(m_primitives.begin(), m_primitives.end(),
+                      [kind](const QvGiPrimitive& p) { return p.kind == kind; }));
 }
 
 void QvGiRecording::clear() {
@@ -462,48 +459,48 @@ QvDbExtents QvGiRecording::extents() const {
     QvDbExtents box;
     for (const QvGiPrimitive& p : m_primitives) {
         switch (p.kind) {
-        case QvGiPrimitive::kXline:
-        case QvGiPrimitive::kRay:
-            break;
-        case QvGiPrimitive::kCircle:
-            for (int axis = 0; axis < 3; ++axis) {
-                const double reach = p.radius * std::sqrt(std::max(0.0, 1.0 - p.normal[axis] * p.normal[axis]));
-                QvGePoint3d lo = p.center, hi = p.center;
-                lo[axis] -= reach;
-                hi[axis] += reach;
-                box.addPoint(lo);
-                box.addPoint(hi);
+            case QvGiPrimitive::kXline:
+            case QvGiPrimitive::kRay:
+                break;
+            case QvGiPrimitive::kCircle:
+                for (int axis = 0; axis < 3; ++axis) {
+                    const double reach =
+                        p.radius * std::sqrt(std::max(0.0, 1.0 - p.normal[axis] * p.normal[axis]));
+                    QvGePoint3d lo = p.center, hi = p.center;
+                    lo[axis] -= reach;
+                    hi[axis] += reach;
+                    box.addPoint(lo);
+                    box.addPoint(hi);
+                }
+                break;
+            case QvGiPrimitive::kCircularArc: {
+                const QvGeVector3d v = p.normal.crossProduct(p.startVector);
+                constexpr int kSteps = 256;
+                for (int i = 0; i <= kSteps; ++i) {
+                    const double t = p.sweepAngle * i / kSteps;
+                    box.addPoint(p.center + p.startVector * (p.radius * std::cos(t)) +
+                                 v * (p.radius * std::sin(t)));
+                }
+                if (p.arcType == kQvGiArcSector)
+                    box.addPoint(p.center);
+                break;
             }
-            break;
-        case QvGiPrimitive::kCircularArc: {
-            const QvGeVector3d v = p.normal.crossProduct(p.startVector);
-            constexpr int kSteps = 256;
-            for (int i = 0; i <= kSteps; ++i) {
-                const double t = p.sweepAngle * i / kSteps;
-                box.addPoint(p.center + p.startVector * (p.radius * std::cos(t)) +
-                             v * (p.radius * std::sin(t)));
+            case QvGiPrimitive::kText: {
+                QvGiTextStyle style = p.hasStyle ? p.style : QvGiTextStyle();
+                style.setTextSize(p.height);
+                style.setXScale(p.widthFactor);
+                const QvGePoint2d size = style.extents(p.text, p.raw);
+                const QvGeVector3d up = p.normal.crossProduct(p.direction);
+                const QvGePoint3d& at = p.points[0];
+                box.addPoint(at);
+                box.addPoint(at + p.direction * size.x);
+                box.addPoint(at + up * size.y);
+                box.addPoint(at + p.direction * size.x + up * size.y);
+                break;
             }
-            if (p.arcType == kQvGiArcSector)
-                box.addPoint(p.center);
-            break;
-        }
-        case QvGiPrimitive::kText: {
-            QvGiTextStyle style = p.hasStyle ? p.style : QvGiTextStyle();
-            style.setTextSize(p.height);
-            style.setXScale(p.widthFactor);
-            const QvGePoint2d size = style.extents(p.text, p.raw);
-            const QvGeVector3d up = p.normal.crossProduct(p.direction);
-            const QvGePoint3d& at = p.points[0];
-            box.addPoint(at);
-            box.addPoint(at + p.direction * size.x);
-            box.addPoint(at + up * size.y);
-            box.addPoint(at + p.direction * size.x + up * size.y);
-            break;
-        }
-        default:
-            for (const QvGePoint3d& q : p.points)
-                box.addPoint(q);
-            break;
+            default:
+                for (const QvGePoint3d& q : p.points) box.addPoint(q);
+                break;
         }
     }
     return box;
@@ -547,21 +544,39 @@ bool QvGiRecordingWorldDraw::draw(QvDbEntity* entity) {
     return draw(&drawable);
 }
 
-QvGiRecorderSettings& QvGiRecordingWorldDraw::settings() { return m_state->settings; }
-QvGiRecording& QvGiRecordingWorldDraw::recording() const { return *m_state->recording; }
+QvGiRecorderSettings& QvGiRecordingWorldDraw::settings() {
+    return m_state->settings;
+}
+QvGiRecording& QvGiRecordingWorldDraw::recording() const {
+    return *m_state->recording;
+}
 QvGiRecordingViewportDraw& QvGiRecordingWorldDraw::viewportDraw() const {
     return *m_state->viewportDraw;
 }
-QvGiWorldGeometry& QvGiRecordingWorldDraw::geometry() const { return *m_state->worldGeometry; }
-QvGiSubEntityTraits& QvGiRecordingWorldDraw::subEntityTraits() const { return m_state->traits; }
-QvGiGeometry* QvGiRecordingWorldDraw::rawGeometry() const { return m_state->worldGeometry.get(); }
-QvGiRegenType QvGiRecordingWorldDraw::regenType() const { return m_state->settings.regenType; }
-bool QvGiRecordingWorldDraw::regenAbort() const { return m_state->aborted(); }
-bool QvGiRecordingWorldDraw::isDragging() const { return m_state->settings.dragging; }
+QvGiWorldGeometry& QvGiRecordingWorldDraw::geometry() const {
+    return *m_state->worldGeometry;
+}
+QvGiSubEntityTraits& QvGiRecordingWorldDraw::subEntityTraits() const {
+    return m_state->traits;
+}
+QvGiGeometry* QvGiRecordingWorldDraw::rawGeometry() const {
+    return m_state->worldGeometry.get();
+}
+QvGiRegenType QvGiRecordingWorldDraw::regenType() const {
+    return m_state->settings.regenType;
+}
+bool QvGiRecordingWorldDraw::regenAbort() const {
+    return m_state->aborted();
+}
+bool QvGiRecordingWorldDraw::isDragging() const {
+    return m_state->settings.dragging;
+}
 double QvGiRecordingWorldDraw::deviation(QvGiDeviationType, const QvGePoint3d&) const {
     return m_state->deviation();
 }
-Qv::UInt32 QvGiRecordingWorldDraw::numberOfIsolines() const { return m_state->settings.isolines; }
+Qv::UInt32 QvGiRecordingWorldDraw::numberOfIsolines() const {
+    return m_state->settings.isolines;
+}
 
 QvGiRecordingViewportDraw::QvGiRecordingViewportDraw(QvGiRecording& recording)
     : m_state(std::make_shared<QvGiRecorderState>(recording)) {
@@ -597,15 +612,27 @@ bool QvGiRecordingViewportDraw::draw(QvDbEntity* entity) {
     return draw(&drawable);
 }
 
-QvGiRecorderSettings& QvGiRecordingViewportDraw::settings() { return m_state->settings; }
-QvGiRecording& QvGiRecordingViewportDraw::recording() const { return *m_state->recording; }
-QvGiRecordingWorldDraw& QvGiRecordingViewportDraw::worldDraw() const { return *m_state->world; }
-void QvGiRecordingViewportDraw::bumpSequenceNumber() { ++m_state->sequence; }
+QvGiRecorderSettings& QvGiRecordingViewportDraw::settings() {
+    return m_state->settings;
+}
+QvGiRecording& QvGiRecordingViewportDraw::recording() const {
+    return *m_state->recording;
+}
+QvGiRecordingWorldDraw& QvGiRecordingViewportDraw::worldDraw() const {
+    return *m_state->world;
+}
+void QvGiRecordingViewportDraw::bumpSequenceNumber() {
+    ++m_state->sequence;
+}
 QvGiViewportGeometry& QvGiRecordingViewportDraw::geometry() const {
     return *m_state->viewportGeometry;
 }
-QvGiViewport& QvGiRecordingViewportDraw::viewport() const { return m_state->viewport; }
-Qv::UInt32 QvGiRecordingViewportDraw::sequenceNumber() const { return m_state->sequence; }
+QvGiViewport& QvGiRecordingViewportDraw::viewport() const {
+    return m_state->viewport;
+}
+Qv::UInt32 QvGiRecordingViewportDraw::sequenceNumber() const {
+    return m_state->sequence;
+}
 bool QvGiRecordingViewportDraw::isValidId(Qv::UInt32 viewportId) const {
     return static_cast<Qv::Int32>(viewportId) == m_state->viewport.viewportId();
 }
@@ -615,9 +642,15 @@ QvGiSubEntityTraits& QvGiRecordingViewportDraw::subEntityTraits() const {
 QvGiGeometry* QvGiRecordingViewportDraw::rawGeometry() const {
     return m_state->viewportGeometry.get();
 }
-QvGiRegenType QvGiRecordingViewportDraw::regenType() const { return m_state->settings.regenType; }
-bool QvGiRecordingViewportDraw::regenAbort() const { return m_state->aborted(); }
-bool QvGiRecordingViewportDraw::isDragging() const { return m_state->settings.dragging; }
+QvGiRegenType QvGiRecordingViewportDraw::regenType() const {
+    return m_state->settings.regenType;
+}
+bool QvGiRecordingViewportDraw::regenAbort() const {
+    return m_state->aborted();
+}
+bool QvGiRecordingViewportDraw::isDragging() const {
+    return m_state->settings.dragging;
+}
 double QvGiRecordingViewportDraw::deviation(QvGiDeviationType, const QvGePoint3d&) const {
     return m_state->deviation();
 }

@@ -20,8 +20,7 @@ std::string num(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.3f", v);
     std::string s = buf;
-    while (!s.empty() && s.back() == '0')
-        s.pop_back();
+    while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.')
         s.pop_back();
     return s == "-0" ? "0" : s;
@@ -40,23 +39,23 @@ std::string xmlText(const std::wstring& text) {
             continue;
         }
         switch (c) {
-        case L'&':
-            clean += L"&amp;";
-            break;
-        case L'<':
-            clean += L"&lt;";
-            break;
-        case L'>':
-            clean += L"&gt;";
-            break;
-        case L'"':
-            clean += L"&quot;";
-            break;
-        case L'\'':
-            clean += L"&apos;";
-            break;
-        default:
-            clean += c;
+            case L'&':
+                clean += L"&amp;";
+                break;
+            case L'<':
+                clean += L"&lt;";
+                break;
+            case L'>':
+                clean += L"&gt;";
+                break;
+            case L'"':
+                clean += L"&quot;";
+                break;
+            case L'\'':
+                clean += L"&apos;";
+                break;
+            default:
+                clean += c;
         }
     }
     return qvutToUtf8(clean);
@@ -94,7 +93,7 @@ std::string colorOf(const QvGiTraitValues& traits) {
 }
 
 class Picture {
-public:
+  public:
     Picture(const QvGiRecording& recording, const QvGiSvgOptions& options)
         : m_rec(recording), m_opt(options) {
         const QvDbExtents box = recording.extents();
@@ -120,27 +119,27 @@ public:
         if (!m_opt.title.empty())
             o += "<title>" + xmlText(m_opt.title) + "</title>\n";
         if (!m_opt.background.empty())
-            o += "<rect x=\"0\" y=\"0\" width=\"" + num(m_width) + "\" height=\"" +
-                 num(m_height) + "\" fill=\"" + xmlText(m_opt.background) + "\"/>\n";
+            o += "<rect x=\"0\" y=\"0\" width=\"" + num(m_width) + "\" height=\"" + num(m_height) +
+                 "\" fill=\"" + xmlText(m_opt.background) + "\"/>\n";
         o += "<g stroke-width=\"" + num(m_opt.strokeWidth) +
              "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
-        for (const QvGiPrimitive& p : m_rec.primitives())
-            o += primitive(p);
+        for (const QvGiPrimitive& p : m_rec.primitives()) o += primitive(p);
         o += "</g>\n</svg>\n";
         return o;
     }
 
-private:
+  private:
     double X(const QvGePoint3d& p) const { return m_opt.margin + (p.x - m_minX) * m_scale; }
     double Y(const QvGePoint3d& p) const { return m_opt.margin + (m_maxY - p.y) * m_scale; }
     std::string xy(const QvGePoint3d& p) const { return num(X(p)) + "," + num(Y(p)); }
     std::string pointList(const QvGePoint3dArray& pts) const {
         std::string s;
-        for (int i = 0; i < pts.length(); ++i)
-            s += (i ? " " : "") + xy(pts[i]);
+        for (int i = 0; i < pts.length(); ++i) s += (i ? " " : "") + xy(pts[i]);
         return s;
     }
-    static bool planar(const QvGiPrimitive& p) { return std::fabs(std::fabs(p.normal.z) - 1.0) < 1e-9; }
+    static bool planar(const QvGiPrimitive& p) {
+        return std::fabs(std::fabs(p.normal.z) - 1.0) < 1e-9;
+    }
 
     std::string arcSamples(const QvGiPrimitive& p, bool close) const {
         const QvGeVector3d v = p.normal.crossProduct(p.startVector);
@@ -153,8 +152,7 @@ private:
         }
         if (close && p.arcType == kQvGiArcSector)
             pts.append(p.center);
-        return std::string(close ? "<polygon" : "<polyline") + " points=\"" + pointList(pts) +
-               "\"";
+        return std::string(close ? "<polygon" : "<polyline") + " points=\"" + pointList(pts) + "\"";
     }
 
     std::string primitive(const QvGiPrimitive& p) const {
@@ -164,24 +162,25 @@ private:
         const std::string noFill = " fill=\"none\"";
         const std::string paint = fill ? " fill=\"" + color + "\"" : noFill;
         switch (p.kind) {
-        case QvGiPrimitive::kPolyline:
-            return "<polyline points=\"" + pointList(p.points) + "\"" + noFill + stroke + "/>\n";
-        case QvGiPrimitive::kPolygon:
-            return "<polygon points=\"" + pointList(p.points) + "\"" + paint + stroke + "/>\n";
-        case QvGiPrimitive::kCircle:
-            if (planar(p))
-                return "<circle cx=\"" + num(X(p.center)) + "\" cy=\"" + num(Y(p.center)) +
-                       "\" r=\"" + num(p.radius * m_scale) + "\"" + paint + stroke + "/>\n";
-            return arcSamples(p, true) + paint + stroke + "/>\n";
-        case QvGiPrimitive::kCircularArc:
-            return arc(p, color, paint);
-        case QvGiPrimitive::kShell:
-            return shell(p, color, fill);
-        case QvGiPrimitive::kText:
-            return text(p, color);
-        case QvGiPrimitive::kXline:
-        case QvGiPrimitive::kRay:
-            return infinite(p, color);
+            case QvGiPrimitive::kPolyline:
+                return "<polyline points=\"" + pointList(p.points) + "\"" + noFill + stroke +
+                       "/>\n";
+            case QvGiPrimitive::kPolygon:
+                return "<polygon points=\"" + pointList(p.points) + "\"" + paint + stroke + "/>\n";
+            case QvGiPrimitive::kCircle:
+                if (planar(p))
+                    return "<circle cx=\"" + num(X(p.center)) + "\" cy=\"" + num(Y(p.center)) +
+                           "\" r=\"" + num(p.radius * m_scale) + "\"" + paint + stroke + "/>\n";
+                return arcSamples(p, true) + paint + stroke + "/>\n";
+            case QvGiPrimitive::kCircularArc:
+                return arc(p, color, paint);
+            case QvGiPrimitive::kShell:
+                return shell(p, color, fill);
+            case QvGiPrimitive::kText:
+                return text(p, color);
+            case QvGiPrimitive::kXline:
+            case QvGiPrimitive::kRay:
+                return infinite(p, color);
         }
         return {};
     }
@@ -220,8 +219,9 @@ private:
                 const QvGePoint3d& a = p.points[p.faceList[i + 1 + k]];
                 const QvGePoint3d& b = p.points[p.faceList[i + 1 + (k + 1) % n]];
                 d += (k == 0 ? "M " : " L ") + xy(a);
-                const bool visible = p.edgeVisibility.empty() ||
-                                     p.edgeVisibility[static_cast<std::size_t>(edge)] != kQvGiInvisible;
+                const bool visible =
+                    p.edgeVisibility.empty() ||
+                    p.edgeVisibility[static_cast<std::size_t>(edge)] != kQvGiInvisible;
                 if (visible)
                     edges += "<line x1=\"" + num(X(a)) + "\" y1=\"" + num(Y(a)) + "\" x2=\"" +
                              num(X(b)) + "\" y2=\"" + num(Y(b)) + "\"/>";
@@ -230,7 +230,8 @@ private:
             i += static_cast<std::size_t>(n) + 1;
         }
         if (fill)
-            o += "<path d=\"" + d + "\" fill=\"" + color + "\" fill-rule=\"evenodd\" stroke=\"none\"/>\n";
+            o += "<path d=\"" + d + "\" fill=\"" + color +
+                 "\" fill-rule=\"evenodd\" stroke=\"none\"/>\n";
         if (!edges.empty())
             o += "<g stroke=\"" + color + "\">" + edges + "</g>\n";
         return o;

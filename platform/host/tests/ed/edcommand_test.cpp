@@ -67,7 +67,9 @@ class Watcher : public QvEditorReactor {
     std::vector<std::wstring> log;
     void commandWillStart(const wchar_t* n) override { log.push_back(L"start " + std::wstring(n)); }
     void commandEnded(const wchar_t* n) override { log.push_back(L"end " + std::wstring(n)); }
-    void commandCancelled(const wchar_t* n) override { log.push_back(L"cancel " + std::wstring(n)); }
+    void commandCancelled(const wchar_t* n) override {
+        log.push_back(L"cancel " + std::wstring(n));
+    }
     void commandFailed(const wchar_t* n) override { log.push_back(L"fail " + std::wstring(n)); }
 };
 
@@ -184,9 +186,9 @@ TEST_F(CommandTest, RunningTellsTheReactorsHowTheCommandEnded) {
     EXPECT_EQ(qvedRunCommand(L"EDT_NONE", &reason), RTERROR);
     EXPECT_EQ(reason, L"Unknown command \"EDT_NONE\".");
 
-    EXPECT_EQ(watcher.log, (std::vector<std::wstring>{
-                               L"start EDT_POINT", L"end EDT_POINT", L"start EDT_POINT",
-                               L"cancel EDT_POINT", L"start EDT_THROW", L"fail EDT_THROW"}));
+    EXPECT_EQ(watcher.log, (std::vector<std::wstring>{L"start EDT_POINT", L"end EDT_POINT",
+                                                      L"start EDT_POINT", L"cancel EDT_POINT",
+                                                      L"start EDT_THROW", L"fail EDT_THROW"}));
     EXPECT_EQ(g_seen, (std::vector<std::wstring>{L"1,2,3", L"word", L"no point"}));
     EXPECT_EQ(qvedCommandDepth(), 0);
 }
@@ -195,9 +197,9 @@ TEST_F(CommandTest, ArgumentsComeBeforeQueuedAnswersAndLeftoversGo) {
     add(L"EDT_POINT", L"EDT_POINT", &readPointAndWord);
     input.queue().push(L"queued");
     const double point[3] = {4, 5, 6};
-    EXPECT_EQ(qvedCommand(RTSTR, L"EDT_POINT", RT3DPOINT, point, RTSTR, L"given", RTSTR,
-                          L"left over", 0),
-              RTNORM);
+    EXPECT_EQ(
+        qvedCommand(RTSTR, L"EDT_POINT", RT3DPOINT, point, RTSTR, L"given", RTSTR, L"left over", 0),
+        RTNORM);
     EXPECT_EQ(g_seen, (std::vector<std::wstring>{L"4,5,6", L"given"}));
     ASSERT_EQ(input.queue().size(), 1u) << "the command's unread argument is dropped";
     EXPECT_EQ(input.queue().front().text, L"queued");

@@ -93,8 +93,8 @@ TEST_P(IntegerAnswers, FollowTheFlags) {
     push({c.answer});
     int value = -12345;
     qvedInitGet(c.flags, nullptr);
-    EXPECT_EQ(qvedGetInt(L"\nCount: ", &value), c.result) << "answer '" << qvutToUtf8(c.answer)
-                                                          << "'";
+    EXPECT_EQ(qvedGetInt(L"\nCount: ", &value), c.result)
+        << "answer '" << qvutToUtf8(c.answer) << "'";
     EXPECT_EQ(value, c.result == RTNORM ? static_cast<int>(c.value) : -12345);
 }
 
@@ -147,33 +147,32 @@ TEST_P(KeywordAnswers, MatchAbbreviationsAndGlobalNames) {
     push({c.answer});
     std::wstring text = L"(untouched)";
     qvedInitGet(c.flags, c.keywords);
-    EXPECT_EQ(qvedGetKword(L"\nChoice: ", text), c.result) << "answer '" << qvutToUtf8(c.answer)
-                                                          << "'";
+    EXPECT_EQ(qvedGetKword(L"\nChoice: ", text), c.result)
+        << "answer '" << qvutToUtf8(c.answer) << "'";
     EXPECT_EQ(text, c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, KeywordAnswers,
-    ::testing::Values(
-        KeywordCase{L"Keep Replace", 0, L"k", RTNORM, L"Keep"},
-        KeywordCase{L"Keep Replace", 0, L"REPLACE", RTNORM, L"Replace"},
-        KeywordCase{L"Keep Replace", 0, L"Rep", RTNORM, L"Replace"},
-        KeywordCase{L"Keep Replace", 0, L"x", RTCAN, L"(untouched)"},
-        KeywordCase{L"Keep Replace", 0, L"Replaced", RTCAN, L"(untouched)"},
-        KeywordCase{L"Keep Replace", 0, L"", RTNONE, L"(untouched)"},
-        KeywordCase{L"Keep Replace", QVED_RSG_NONULL, L"", RTCAN, L"(untouched)"},
-        KeywordCase{L"eXit Undo", 0, L"x", RTNORM, L"eXit"},
-        KeywordCase{L"eXit Undo", 0, L"ex", RTNORM, L"eXit"},
-        KeywordCase{L"eXit Undo", 0, L"e", RTCAN, L"(untouched)"},
-        KeywordCase{L"byWindow byObject", 0, L"o", RTNORM, L"byObject"},
-        KeywordCase{L"yes no", 0, L"y", RTCAN, L"(untouched)"},
-        KeywordCase{L"yes no", 0, L"no", RTNORM, L"no"},
-        KeywordCase{L"Ja Nein _ Yes No", 0, L"ja", RTNORM, L"Yes"},
-        KeywordCase{L"Ja Nein _ Yes No", 0, L"_No", RTNORM, L"No"},
-        KeywordCase{L"Ja Nein _ Yes No", 0, L"Yes", RTCAN, L"(untouched)"},
-        KeywordCase{L"Value Total", QVED_RSG_OTHER, L"anything", RTNORM, L"anything"},
-        KeywordCase{L"Value Total", QVED_RSG_OTHER, L"v", RTNORM, L"Value"},
-        KeywordCase{nullptr, 0, L"word", RTCAN, L"(untouched)"}));
+    ::testing::Values(KeywordCase{L"Keep Replace", 0, L"k", RTNORM, L"Keep"},
+                      KeywordCase{L"Keep Replace", 0, L"REPLACE", RTNORM, L"Replace"},
+                      KeywordCase{L"Keep Replace", 0, L"Rep", RTNORM, L"Replace"},
+                      KeywordCase{L"Keep Replace", 0, L"x", RTCAN, L"(untouched)"},
+                      KeywordCase{L"Keep Replace", 0, L"Replaced", RTCAN, L"(untouched)"},
+                      KeywordCase{L"Keep Replace", 0, L"", RTNONE, L"(untouched)"},
+                      KeywordCase{L"Keep Replace", QVED_RSG_NONULL, L"", RTCAN, L"(untouched)"},
+                      KeywordCase{L"eXit Undo", 0, L"x", RTNORM, L"eXit"},
+                      KeywordCase{L"eXit Undo", 0, L"ex", RTNORM, L"eXit"},
+                      KeywordCase{L"eXit Undo", 0, L"e", RTCAN, L"(untouched)"},
+                      KeywordCase{L"byWindow byObject", 0, L"o", RTNORM, L"byObject"},
+                      KeywordCase{L"yes no", 0, L"y", RTCAN, L"(untouched)"},
+                      KeywordCase{L"yes no", 0, L"no", RTNORM, L"no"},
+                      KeywordCase{L"Ja Nein _ Yes No", 0, L"ja", RTNORM, L"Yes"},
+                      KeywordCase{L"Ja Nein _ Yes No", 0, L"_No", RTNORM, L"No"},
+                      KeywordCase{L"Ja Nein _ Yes No", 0, L"Yes", RTCAN, L"(untouched)"},
+                      KeywordCase{L"Value Total", QVED_RSG_OTHER, L"anything", RTNORM, L"anything"},
+                      KeywordCase{L"Value Total", QVED_RSG_OTHER, L"v", RTNORM, L"Value"},
+                      KeywordCase{nullptr, 0, L"word", RTCAN, L"(untouched)"}));
 
 TEST_F(InputTest, KeywordsHoldForOneRequestOnly) {
     push({L"keep", L"keep"});
@@ -212,8 +211,7 @@ TEST_F(InputTest, StringsTakeAWordOrTheRestOfTheirLine) {
     QvEdAnswer second{L"beam", L"beam  1", L"s.scr", 3, 3, 0};
     QvEdAnswer third{L"1", L"1", L"s.scr", 3, 3, 0};
     QvEdAnswer next{L"word", L"word", L"s.scr", 4, 4, 0};
-    for (const QvEdAnswer& a : {first, second, third, next, first, second, third})
-        queue().push(a);
+    for (const QvEdAnswer& a : {first, second, third, next, first, second, third}) queue().push(a);
     std::wstring text;
     ASSERT_EQ(qvedGetString(1, L"\nName: ", text), RTNORM);
     EXPECT_EQ(text, L"Main beam  1");

@@ -3,6 +3,7 @@
   version AC10xx
   modelspace TYPE TYPE ...
   block NAME COUNT            (named blocks)
+  text TEXT                   (the text of each TEXT entity of model space)
   rootdict KEY ...
   dictionary KEY COUNT        (entries of each dictionary held by the root dictionary)
   object TYPE COUNT           (objects of the OBJECTS section by type)
@@ -15,6 +16,7 @@ import ezdxf
 
 
 def main():
+    sys.stdout.reconfigure(encoding="utf-8")
     doc = ezdxf.readfile(sys.argv[1])
     auditor = doc.audit()
     print(f"errors {len(auditor.errors)}")
@@ -25,6 +27,8 @@ def main():
         print(f"fix {e.code} {e.message}")
     print(f"version {doc.dxfversion}")
     print("modelspace " + " ".join(e.dxftype() for e in doc.modelspace()))
+    for e in doc.modelspace().query("TEXT"):
+        print(f"text {e.dxf.text}")
     for block in doc.blocks:
         if not block.name.startswith("*"):
             print(f"block {block.name} {len(block)}")

@@ -37,7 +37,12 @@ TEST(DxfText, GroupsSurviveFormatAndParse) {
         QvDxfGroup::string(100, L"AcDbEntity"),
     };
     const std::string text = qvdxfFormat(groups);
-    for (unsigned char c : text) EXPECT_LT(c, 0x80u);  // ASCII only: other characters are escaped
+    // Code page 1252 as the header names it, escapes for what it lacks, caret notation for
+    // control characters and the caret itself.
+    EXPECT_NE(text.find("  1\nBr\xFC"
+                        "cke \x80 \\U+D83D\\U+DE00 a^ b^Jnext\n"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("  0\nSECTION\n"), std::string::npos);
     EXPECT_NE(text.find(" 10\n1.5\n 20\n-2.25\n 30\n"), std::string::npos);
 
@@ -285,7 +290,8 @@ class DxfExport : public ::testing::Test {
         auto* node = new QvDbPoint();
         EXPECT_EQ(node->setPosition(QvGePoint3d(7, 7, 0)), Vstr::eOk);
         host.push_back(node);
-        host.push_back(new QvDbText(QvGePoint3d(1, 8, 0), L"Stütze S1", QvDbObjectId::kNull, 2.5));
+        host.push_back(new QvDbText(QvGePoint3d(1, 8, 0), L"St\u00FCtze S1 \u00D8 12",
+                                    QvDbObjectId::kNull, 2.5));
         auto* note = new QvDbMText();
         note->setContents(L"Zeile 1\\PZeile 2");
         host.push_back(note);
@@ -426,6 +432,7 @@ TEST_F(DxfExport, AnotherReaderOpensTheFileAndItsAuditFindsNothing) {
               "INSERT 3DFACE")
         << output;
     EXPECT_EQ(facts["block FRAME"], "2") << output;
+    EXPECT_EQ(facts["text"], "St\u00fctze S1 \u00d8 12") << output;
     // The reader adds dictionaries of its own; ours must all be there.
     for (const char* key : {"ACAD_GROUP", "ACAD_LAYOUT", "ACAD_PLOTSTYLENAME", "FILETEST_THINGS"})
         EXPECT_NE((" " + facts["rootdict"] + " ").find(std::string(" ") + key + " "),

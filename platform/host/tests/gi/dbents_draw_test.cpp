@@ -2,6 +2,8 @@
 
 #include "gitestsupport.h"
 
+#include <qvhost/qvut.h>
+
 #include <cmath>
 #include <functional>
 
@@ -16,8 +18,7 @@ std::unique_ptr<QvDbPolyline> polyline(std::initializer_list<std::pair<QvGePoint
                                        bool closed = false) {
     auto p = std::make_unique<QvDbPolyline>();
     unsigned i = 0;
-    for (const auto& [pt, bulge] : vs)
-        EXPECT_EQ(p->addVertexAt(i++, pt, bulge), Vstr::eOk);
+    for (const auto& [pt, bulge] : vs) EXPECT_EQ(p->addVertexAt(i++, pt, bulge), Vstr::eOk);
     EXPECT_EQ(p->setClosed(closed), Vstr::eOk);
     return p;
 }
@@ -47,8 +48,7 @@ TEST_P(EntityGraphics, RecordsThePrimitivesOfTheEntity) {
     auto entity = c.make();
     const QvGiRecording r = qvgiRecordEntity(entity.get());
     std::vector<Kind> kinds;
-    for (const QvGiPrimitive& p : r.primitives())
-        kinds.push_back(p.kind);
+    for (const QvGiPrimitive& p : r.primitives()) kinds.push_back(p.kind);
     EXPECT_EQ(kinds, c.kinds) << c.name;
     EXPECT_EQ(r.refusedCount(), 0);
     if (kinds == c.kinds)
@@ -58,16 +58,18 @@ TEST_P(EntityGraphics, RecordsThePrimitivesOfTheEntity) {
 INSTANTIATE_TEST_SUITE_P(
     Entities, EntityGraphics,
     ::testing::Values(
-        DrawCase{"line",
-                 [] { return std::make_unique<QvDbLine>(QvGePoint3d(0, 0, 0), QvGePoint3d(10, 0, 0)); },
-                 {QvGiPrimitive::kPolyline},
-                 [](const QvGiRecording& r) {
-                     EXPECT_TRUE(near(r[0].points[1], {10, 0, 0}));
-                     EXPECT_DOUBLE_EQ(r[0].traits.thickness, 0.0);
-                 }},
+        DrawCase{
+            "line",
+            [] { return std::make_unique<QvDbLine>(QvGePoint3d(0, 0, 0), QvGePoint3d(10, 0, 0)); },
+            {QvGiPrimitive::kPolyline},
+            [](const QvGiRecording& r) {
+                EXPECT_TRUE(near(r[0].points[1], {10, 0, 0}));
+                EXPECT_DOUBLE_EQ(r[0].traits.thickness, 0.0);
+            }},
         DrawCase{"line with thickness",
                  [] {
-                     auto l = std::make_unique<QvDbLine>(QvGePoint3d(0, 0, 0), QvGePoint3d(1, 0, 0));
+                     auto l =
+                         std::make_unique<QvDbLine>(QvGePoint3d(0, 0, 0), QvGePoint3d(1, 0, 0));
                      EXPECT_EQ(l->setThickness(2.0), Vstr::eOk);
                      return l;
                  },
@@ -91,15 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_TRUE(near(r[0].points[0], {5, 0, 0}));
                      EXPECT_TRUE(near(r[0].points[1], {0, 5, 0}));
                  }},
-        DrawCase{"arc facing down (its x axis is -x)",
-                 [] {
-                     return std::make_unique<QvDbArc>(QvGePoint3d(0, 0, 0), -kZ, 1.0, 0.0, kPi / 2);
-                 },
-                 {QvGiPrimitive::kCircularArc},
-                 [](const QvGiRecording& r) {
-                     EXPECT_TRUE(near(r[0].points[0], {-1, 0, 0}));
-                     EXPECT_TRUE(near(r[0].points[1], {0, 1, 0}));
-                 }},
+        DrawCase{
+            "arc facing down (its x axis is -x)",
+            [] { return std::make_unique<QvDbArc>(QvGePoint3d(0, 0, 0), -kZ, 1.0, 0.0, kPi / 2); },
+            {QvGiPrimitive::kCircularArc},
+            [](const QvGiRecording& r) {
+                EXPECT_TRUE(near(r[0].points[0], {-1, 0, 0}));
+                EXPECT_TRUE(near(r[0].points[1], {0, 1, 0}));
+            }},
         DrawCase{"closed polyline of lines",
                  [] {
                      return polyline({{{0, 0}, 0}, {{4, 0}, 0}, {{4, 3}, 0}, {{0, 3}, 0}}, true);
@@ -111,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(r[0].baseSubEntMarker, 1);
                  }},
         DrawCase{"polyline with an arc segment",
-                 [] { return polyline({{{0, 0}, 1.0}, {{10, 0}, 0}, {{10, 5}, 0}}); },
+                 [] {
+                     return polyline({{{0, 0}, 1.0}, {{10, 0}, 0}, {{10, 5}, 0}});
+                 },
                  {QvGiPrimitive::kCircularArc, QvGiPrimitive::kPolyline},
                  [](const QvGiRecording& r) {
                      EXPECT_TRUE(near(r[0].center, {5, 0, 0}));
@@ -243,29 +246,62 @@ TEST_P(EntityExtents, AreTheTightBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entities, EntityExtents,
-    ::testing::Values(
-        ExtentsCase{"line", [] { return std::make_unique<QvDbLine>(QvGePoint3d(3, 1, 0), QvGePoint3d(-1, 2, 5)); },
-                    Vstr::eOk, {-1, 1, 0}, {3, 2, 5}},
-        ExtentsCase{"arc through its top quadrant",
-                    [] { return std::make_unique<QvDbArc>(QvGePoint3d(0, 0, 0), 2.0, kPi / 4, 3 * kPi / 4); },
-                    Vstr::eOk, {-std::sqrt(2.0), std::sqrt(2.0), 0}, {std::sqrt(2.0), 2, 0}},
-        ExtentsCase{"tilted circle",
-                    [] { return std::make_unique<QvDbCircle>(QvGePoint3d(0, 0, 0), QvGeVector3d(1, 0, 0), 1.0); },
-                    Vstr::eOk, {0, -1, -1}, {0, 1, 1}},
-        ExtentsCase{"polyline with a half circle",
-                    [] { return polyline({{{0, 0}, -1.0}, {{2, 0}, 0}}); },
-                    Vstr::eOk, {0, 0, 0}, {2, 1, 0}},
-        ExtentsCase{"empty polyline", [] { return std::make_unique<QvDbPolyline>(); },
-                    Vstr::eInvalidExtents, {}, {}},
-        ExtentsCase{"centred text", [] { return std::unique_ptr<QvDbEntity>(centredText()); },
-                    Vstr::eOk, {8.4, 0, 0}, {11.6, 2, 0}},
-        ExtentsCase{"empty text", [] { return std::make_unique<QvDbText>(); },
-                    Vstr::eInvalidExtents, {}, {}},
-        ExtentsCase{"empty multi-line text", [] { return std::make_unique<QvDbMText>(); },
-                    Vstr::eInvalidExtents, {}, {}},
-        ExtentsCase{"block reference without a block",
-                    [] { return std::make_unique<QvDbBlockReference>(); },
-                    Vstr::eInvalidExtents, {}, {}}),
+    ::testing::Values(ExtentsCase{"line",
+                                  [] {
+                                      return std::make_unique<QvDbLine>(QvGePoint3d(3, 1, 0),
+                                                                        QvGePoint3d(-1, 2, 5));
+                                  },
+                                  Vstr::eOk,
+                                  {-1, 1, 0},
+                                  {3, 2, 5}},
+                      ExtentsCase{"arc through its top quadrant",
+                                  [] {
+                                      return std::make_unique<QvDbArc>(QvGePoint3d(0, 0, 0), 2.0,
+                                                                       kPi / 4, 3 * kPi / 4);
+                                  },
+                                  Vstr::eOk,
+                                  {-std::sqrt(2.0), std::sqrt(2.0), 0},
+                                  {std::sqrt(2.0), 2, 0}},
+                      ExtentsCase{"tilted circle",
+                                  [] {
+                                      return std::make_unique<QvDbCircle>(
+                                          QvGePoint3d(0, 0, 0), QvGeVector3d(1, 0, 0), 1.0);
+                                  },
+                                  Vstr::eOk,
+                                  {0, -1, -1},
+                                  {0, 1, 1}},
+                      ExtentsCase{"polyline with a half circle",
+                                  [] {
+                                      return polyline({{{0, 0}, -1.0}, {{2, 0}, 0}});
+                                  },
+                                  Vstr::eOk,
+                                  {0, 0, 0},
+                                  {2, 1, 0}},
+                      ExtentsCase{"empty polyline",
+                                  [] { return std::make_unique<QvDbPolyline>(); },
+                                  Vstr::eInvalidExtents,
+                                  {},
+                                  {}},
+                      ExtentsCase{"centred text",
+                                  [] { return std::unique_ptr<QvDbEntity>(centredText()); },
+                                  Vstr::eOk,
+                                  {8.4, 0, 0},
+                                  {11.6, 2, 0}},
+                      ExtentsCase{"empty text",
+                                  [] { return std::make_unique<QvDbText>(); },
+                                  Vstr::eInvalidExtents,
+                                  {},
+                                  {}},
+                      ExtentsCase{"empty multi-line text",
+                                  [] { return std::make_unique<QvDbMText>(); },
+                                  Vstr::eInvalidExtents,
+                                  {},
+                                  {}},
+                      ExtentsCase{"block reference without a block",
+                                  [] { return std::make_unique<QvDbBlockReference>(); },
+                                  Vstr::eInvalidExtents,
+                                  {},
+                                  {}}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n)
@@ -378,12 +414,13 @@ TEST(EntityTransform, LinesAndFacesTakeAnyAffineTransform) {
 // Block references
 
 class BlockReferenceTest : public GiTest {
-protected:
+  protected:
     void SetUp() override {
         GiTest::SetUp();
         layerA = addLayer(L"A", 3);
         layerB = addLayer(L"B", 4);
         auto* line = new QvDbLine({0, 0, 0}, {1, 0, 0});  // by block, on layer 0
+        line->setDatabaseDefaults(db.get());
         EXPECT_EQ(line->setColorIndex(0), Vstr::eOk);
         auto* circle = new QvDbCircle({2, 0, 0}, kZ, 0.5);
         EXPECT_EQ(circle->setLayer(layerA), Vstr::eOk);
@@ -472,8 +509,8 @@ TEST_F(BlockReferenceTest, TransformsComposeWithTheBlockTransform) {
     ASSERT_EQ(ref->transformBy(move), Vstr::eOk);
     EXPECT_TRUE(ref->blockTransform().isEqualTo(move * before, QvGeTol(1e-9, 1e-9)));
     // A stretch across the reference's rotated axes has no position, scale and rotation.
-    const QvGeMatrix3d skew = QvGeMatrix3d::rotation(0.3, kZ) *
-                              QvGeMatrix3d::scaling(QvGeScale3d(3, 1, 1));
+    const QvGeMatrix3d skew =
+        QvGeMatrix3d::rotation(0.3, kZ) * QvGeMatrix3d::scaling(QvGeScale3d(3, 1, 1));
     const QvGeMatrix3d kept = ref->blockTransform();
     EXPECT_EQ(ref->transformBy(skew), Vstr::eNotApplicable);
     EXPECT_TRUE(ref->blockTransform().isEqualTo(kept));

@@ -8,6 +8,8 @@
 #include <qvhost/dxfout.h>
 #include <qvhost/qvut.h>
 
+#include <testing/commandline.h>
+
 #include <cmath>
 #include <functional>
 #include <map>
@@ -59,7 +61,9 @@ QvDbEntity* samplePolyline(QvDbDatabase*, QvDbObjectId) {
     return p;
 }
 
-QvDbEntity* samplePoint(QvDbDatabase*, QvDbObjectId) { return new QvDbPoint({1, 2, 3}); }
+QvDbEntity* samplePoint(QvDbDatabase*, QvDbObjectId) {
+    return new QvDbPoint({1, 2, 3});
+}
 
 QvDbEntity* sampleText(QvDbDatabase* db, QvDbObjectId) {
     QvDbObjectId standard;
@@ -94,19 +98,18 @@ QvDbEntity* sampleFace(QvDbDatabase*, QvDbObjectId) {
     return new QvDbFace({0, 10, 0}, {1, 10, 0}, {1, 11, 1}, {0, 11, 1}, true, false);
 }
 
-const Sample kSamples[] = {{"line", sampleLine},         {"arc", sampleArc},
-                           {"circle", sampleCircle},     {"polyline", samplePolyline},
-                           {"point", samplePoint},       {"text", sampleText},
-                           {"mtext", sampleMText},       {"insert", sampleInsert},
-                           {"face", sampleFace}};
+const Sample kSamples[] = {
+    {"line", sampleLine},         {"arc", sampleArc},       {"circle", sampleCircle},
+    {"polyline", samplePolyline}, {"point", samplePoint},   {"text", sampleText},
+    {"mtext", sampleMText},       {"insert", sampleInsert}, {"face", sampleFace}};
 
 class Filing : public GiTest {
-protected:
+  protected:
     void SetUp() override {
         GiTest::SetUp();
         walls = addLayer(L"Walls", 1);
-        block = makeBlock(L"PART", {new QvDbLine({0, 0, 0}, {1, 0, 0}),
-                                    new QvDbCircle({0, 0, 0}, kZ, 0.5)});
+        block = makeBlock(L"PART",
+                          {new QvDbLine({0, 0, 0}, {1, 0, 0}), new QvDbCircle({0, 0, 0}, kZ, 0.5)});
     }
     // A resident sample on layer "Walls", colour 1.
     QvDbObjectId addSample(const Sample& s) {
@@ -203,8 +206,7 @@ TEST_P(DxfRoundTrip, ReadsBackWhatItWroteWithTheCommonEntityGroups) {
     const QvDbObjectId id = addSample(GetParam());
     QvDbObjectPointer<QvDbEntity> original(id, QvDb::kForRead);
     std::vector<QvDxfGroup> groups = {QvDxfGroup::string(100, L"AcDbEntity"),
-                                      QvDxfGroup::string(8, L"Walls"),
-                                      QvDxfGroup::integral(62, 3)};
+                                      QvDxfGroup::string(8, L"Walls"), QvDxfGroup::integral(62, 3)};
     const std::vector<QvDxfGroup> own = dxfOf(original.object());
     groups.insert(groups.end(), own.begin(), own.end());
     groups.push_back(QvDxfGroup::string(0, L"ENDSEC"));
@@ -250,37 +252,97 @@ using G = QvDxfGroup;
 INSTANTIATE_TEST_SUITE_P(
     Entities, BadDxf,
     ::testing::Values(
-        BadDxfCase{"line without its end", &QvDbLine::desc,
+        BadDxfCase{"line without its end",
+                   &QvDbLine::desc,
                    {G::string(100, L"AcDbLine"), G::point(10, 0, 0, 0)},
-                   Vstr::eMissingDxfField, "Missing DXF group code: 11"},
-        BadDxfCase{"line of another subclass", &QvDbLine::desc,
+                   Vstr::eMissingDxfField,
+                   "Missing DXF group code: 11"},
+        BadDxfCase{"line of another subclass",
+                   &QvDbLine::desc,
                    {G::string(100, L"AcDbCircle"), G::point(10, 0, 0, 0)},
-                   Vstr::eInvalidDxfCode, "expected group code 100"},
-        BadDxfCase{"arc without its angles", &QvDbArc::desc,
+                   Vstr::eInvalidDxfCode,
+                   "expected group code 100"},
+        BadDxfCase{"arc without its angles",
+                   &QvDbArc::desc,
                    {G::string(100, L"AcDbCircle"), G::point(10, 0, 0, 0), G::real(40, 1.0),
                     G::string(100, L"AcDbArc"), G::real(50, 0.0)},
-                   Vstr::eMissingDxfField, "Missing DXF group code: 51"},
-        BadDxfCase{"circle of zero radius", &QvDbCircle::desc,
+                   Vstr::eMissingDxfField,
+                   "Missing DXF group code: 51"},
+        BadDxfCase{"circle of zero radius",
+                   &QvDbCircle::desc,
                    {G::string(100, L"AcDbCircle"), G::point(10, 0, 0, 0), G::real(40, 0.0)},
-                   Vstr::eInvalidInput, "Invalid radius"},
-        BadDxfCase{"polyline bulge before any vertex", &QvDbPolyline::desc,
+                   Vstr::eInvalidInput,
+                   "Invalid radius"},
+        BadDxfCase{"polyline bulge before any vertex",
+                   &QvDbPolyline::desc,
                    {G::string(100, L"AcDbPolyline"), G::integral(90, 1), G::real(42, 1.0)},
-                   Vstr::eInvalidDxfCode, "expected group code 10"},
-        BadDxfCase{"reference to a block that is not there", &QvDbBlockReference::desc,
+                   Vstr::eInvalidDxfCode,
+                   "expected group code 10"},
+        BadDxfCase{"reference to a block that is not there",
+                   &QvDbBlockReference::desc,
                    {G::string(100, L"AcDbBlockReference"), G::string(2, L"NOWHERE"),
                     G::point(10, 0, 0, 0)},
-                   Vstr::eKeyNotFound, "NOWHERE"},
-        BadDxfCase{"text without its string", &QvDbText::desc,
+                   Vstr::eKeyNotFound,
+                   "NOWHERE"},
+        BadDxfCase{"text without its string",
+                   &QvDbText::desc,
                    {G::string(100, L"AcDbText"), G::point(10, 0, 0, 0), G::real(40, 1.0)},
-                   Vstr::eMissingDxfField, "Missing DXF group code: 1"}),
+                   Vstr::eMissingDxfField,
+                   "Missing DXF group code: 1"}),
     [](const auto& info) { return caseName(info.param.name); });
+
+TEST_F(Filing, UndoPutsAnEditedEntityBack) {
+    const QvDbObjectId id = addSample(kSamples[3]);  // the polyline
+    db->clearUndo();
+    ASSERT_EQ(db->beginUndoGroup(L"EDIT"), Vstr::eOk);
+    std::vector<QvDxfGroup> before;
+    {
+        QvDbObjectPointer<QvDbPolyline> p(id, QvDb::kForWrite);
+        before = dxfOf(p.object());
+        ASSERT_EQ(p->setBulgeAt(1, -2.0), Vstr::eOk);
+        ASSERT_EQ(p->removeVertexAt(0), Vstr::eOk);
+    }
+    ASSERT_EQ(db->endUndoGroup(), Vstr::eOk);
+    ASSERT_EQ(db->undo(), Vstr::eOk);
+    QvDbObjectPointer<QvDbPolyline> p(id, QvDb::kForRead);
+    EXPECT_EQ(p->numVerts(), 3u);
+    EXPECT_EQ(dxfOf(p.object()), before);
+}
+
+struct ListCase {
+    const char* name;
+    const wchar_t* line;
+};
+
+class Listing : public Filing, public ::testing::WithParamInterface<std::pair<Sample, ListCase>> {};
+
+TEST_P(Listing, PrintsTheClassLayerAndItsOwnValues) {
+    const QvDbObjectId id = addSample(GetParam().first);
+    QvDbObjectPointer<QvDbEntity> e(id, QvDb::kForRead);
+    vxtest::CommandLine out;
+    e->list();
+    EXPECT_TRUE(out.printed(std::wstring(e->isA()->name()) + L"  Layer: \"Walls\""));
+    EXPECT_TRUE(out.printed(GetParam().second.line));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entities, Listing,
+    ::testing::Values(std::pair{kSamples[0], ListCase{"line", L"to point, X=10.0000  Y=5.0000"}},
+                      std::pair{kSamples[1], ListCase{"arc", L"end angle 90"}},
+                      std::pair{kSamples[2], ListCase{"circle", L"radius 3.0000"}},
+                      std::pair{kSamples[3], ListCase{"polyline", L"Closed"}},
+                      std::pair{kSamples[4], ListCase{"point", L"at point, X=1.0000"}},
+                      std::pair{kSamples[5], ListCase{"text", L"text Hello"}},
+                      std::pair{kSamples[6], ListCase{"mtext", L"Contents: Line1\\PLine2"}},
+                      std::pair{kSamples[7], ListCase{"insert", L"Block Name: PART"}},
+                      std::pair{kSamples[8], ListCase{"face", L"corner (edge hidden)"}}),
+    [](const auto& info) { return caseName(info.param.second.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Whole drawings
 
 TEST_F(Filing, ADrawingFileKeepsEveryEntity) {
-    for (const Sample& s : kSamples)
-        (void)addSample(s);
+    for (const Sample& s : kSamples) (void)addSample(s);
     gitest::TempFolder folder;
     const std::wstring path = qvutFromUtf8(folder.file("entities.vxd"));
     ASSERT_EQ(db->saveAs(path.c_str()), Vstr::eOk);
@@ -305,8 +367,7 @@ TEST_F(Filing, ADrawingFileKeepsEveryEntity) {
 }
 
 TEST_F(Filing, ADxfFileWithOneOfEachEntityOpensInAnotherReaderAndAuditsClean) {
-    for (const Sample& s : kSamples)
-        (void)addSample(s);
+    for (const Sample& s : kSamples) (void)addSample(s);
     gitest::TempFolder folder;
     const std::string path = folder.file("entities.dxf");
     std::wstring message;
@@ -316,8 +377,7 @@ TEST_F(Filing, ADxfFileWithOneOfEachEntityOpensInAnotherReaderAndAuditsClean) {
         gitest::run("/usr/bin/python3 " + gitest::sourceDir() + "/dxf_entities.py " + path);
     std::vector<std::string> lines;
     std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
     const std::vector<std::string> expected = {
         "errors 0",
         "fixes 0",

@@ -18,8 +18,7 @@ std::unique_ptr<QvDbPolyline> polyline(std::initializer_list<std::pair<QvGePoint
                                        bool closed = false) {
     auto p = std::make_unique<QvDbPolyline>();
     unsigned i = 0;
-    for (const auto& [pt, bulge] : vs)
-        EXPECT_EQ(p->addVertexAt(i++, pt, bulge), Vstr::eOk);
+    for (const auto& [pt, bulge] : vs) EXPECT_EQ(p->addVertexAt(i++, pt, bulge), Vstr::eOk);
     EXPECT_EQ(p->setClosed(closed), Vstr::eOk);
     return p;
 }
@@ -44,16 +43,13 @@ std::vector<QvGePoint3d> sorted(const QvGePoint3dArray& points) {
 ::testing::AssertionResult samePoints(const QvGePoint3dArray& actual,
                                       std::vector<QvGePoint3d> expected) {
     QvGePoint3dArray e;
-    for (const QvGePoint3d& p : expected)
-        e.append(p);
+    for (const QvGePoint3d& p : expected) e.append(p);
     const auto a = sorted(actual), b = sorted(e);
     auto fail = [&] {
         auto r = ::testing::AssertionFailure() << "got";
-        for (const QvGePoint3d& p : a)
-            r << " " << gitest::str(p);
+        for (const QvGePoint3d& p : a) r << " " << gitest::str(p);
         r << ", expected";
-        for (const QvGePoint3d& p : b)
-            r << " " << gitest::str(p);
+        for (const QvGePoint3d& p : b) r << " " << gitest::str(p);
         return r;
     };
     if (a.size() != b.size())
@@ -90,69 +86,112 @@ TEST_P(ObjectSnaps, GiveThePointsOfTheMode) {
     auto e = c.make();
     QvGePoint3dArray points;
     QvDbIntArray ids;
-    ASSERT_EQ(e->getOsnapPoints(c.mode, 0, {3, 1, 0}, {4, 5, 0}, QvGeMatrix3d::kIdentity, points,
-                                ids),
-              Vstr::eOk);
+    ASSERT_EQ(
+        e->getOsnapPoints(c.mode, 0, {3, 1, 0}, {4, 5, 0}, QvGeMatrix3d::kIdentity, points, ids),
+        Vstr::eOk);
     EXPECT_TRUE(samePoints(points, c.expected)) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ObjectSnaps,
     ::testing::Values(
-        SnapCase{"line end", [] { return line({0, 0, 0}, {10, 0, 0}); }, QvDb::kOsModeEnd,
+        SnapCase{"line end",
+                 [] {
+                     return line({0, 0, 0}, {10, 0, 0});
+                 },
+                 QvDb::kOsModeEnd,
                  {{0, 0, 0}, {10, 0, 0}}},
-        SnapCase{"line middle", [] { return line({0, 0, 0}, {10, 0, 0}); }, QvDb::kOsModeMid,
+        SnapCase{"line middle",
+                 [] {
+                     return line({0, 0, 0}, {10, 0, 0});
+                 },
+                 QvDb::kOsModeMid,
                  {{5, 0, 0}}},
-        SnapCase{"line nearest", [] { return line({0, 0, 0}, {10, 0, 0}); }, QvDb::kOsModeNear,
+        SnapCase{"line nearest",
+                 [] {
+                     return line({0, 0, 0}, {10, 0, 0});
+                 },
+                 QvDb::kOsModeNear,
                  {{3, 0, 0}}},
-        SnapCase{"line perpendicular", [] { return line({0, 0, 0}, {10, 0, 0}); },
-                 QvDb::kOsModePerp, {{4, 0, 0}}},
-        SnapCase{"line has no centre", [] { return line({0, 0, 0}, {10, 0, 0}); },
-                 QvDb::kOsModeCen, {}},
+        SnapCase{"line perpendicular",
+                 [] {
+                     return line({0, 0, 0}, {10, 0, 0});
+                 },
+                 QvDb::kOsModePerp,
+                 {{4, 0, 0}}},
+        SnapCase{"line has no centre",
+                 [] {
+                     return line({0, 0, 0}, {10, 0, 0});
+                 },
+                 QvDb::kOsModeCen,
+                 {}},
         SnapCase{"arc end",
                  [] { return std::make_unique<QvDbArc>(QvGePoint3d(0, 0, 0), 5.0, 0.0, kPi / 2); },
-                 QvDb::kOsModeEnd, {{5, 0, 0}, {0, 5, 0}}},
+                 QvDb::kOsModeEnd,
+                 {{5, 0, 0}, {0, 5, 0}}},
         SnapCase{"arc middle",
                  [] { return std::make_unique<QvDbArc>(QvGePoint3d(0, 0, 0), 2.0, 0.0, kPi / 2); },
-                 QvDb::kOsModeMid, {{kR2, kR2, 0}}},
+                 QvDb::kOsModeMid,
+                 {{kR2, kR2, 0}}},
         SnapCase{"arc centre",
                  [] { return std::make_unique<QvDbArc>(QvGePoint3d(1, 2, 3), 2.0, 0.0, kPi / 2); },
-                 QvDb::kOsModeCen, {{1, 2, 3}}},
+                 QvDb::kOsModeCen,
+                 {{1, 2, 3}}},
         SnapCase{"arc quadrants on the arc only",
                  [] { return std::make_unique<QvDbArc>(QvGePoint3d(0, 0, 0), 5.0, -0.1, kPi / 2); },
-                 QvDb::kOsModeQuad, {{5, 0, 0}, {0, 5, 0}}},
+                 QvDb::kOsModeQuad,
+                 {{5, 0, 0}, {0, 5, 0}}},
         SnapCase{"circle quadrants",
                  [] { return std::make_unique<QvDbCircle>(QvGePoint3d(0, 0, 0), kZ, 1.0); },
-                 QvDb::kOsModeQuad, {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}}},
+                 QvDb::kOsModeQuad,
+                 {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}}},
         SnapCase{"circle nearest",
                  [] { return std::make_unique<QvDbCircle>(QvGePoint3d(0, 0, 0), kZ, 2.0); },
-                 QvDb::kOsModeNear, {{6 / std::sqrt(10.0), 2 / std::sqrt(10.0), 0}}},
+                 QvDb::kOsModeNear,
+                 {{6 / std::sqrt(10.0), 2 / std::sqrt(10.0), 0}}},
         SnapCase{"circle has no end",
                  [] { return std::make_unique<QvDbCircle>(QvGePoint3d(0, 0, 0), kZ, 1.0); },
-                 QvDb::kOsModeEnd, {}},
+                 QvDb::kOsModeEnd,
+                 {}},
         SnapCase{"polyline ends",
-                 [] { return polyline({{{0, 0}, 1.0}, {{2, 0}, 0}, {{2, 2}, 0}}); },
-                 QvDb::kOsModeEnd, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}},
+                 [] {
+                     return polyline({{{0, 0}, 1.0}, {{2, 0}, 0}, {{2, 2}, 0}});
+                 },
+                 QvDb::kOsModeEnd,
+                 {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}},
         SnapCase{"polyline middles",
-                 [] { return polyline({{{0, 0}, 1.0}, {{2, 0}, 0}, {{2, 2}, 0}}); },
-                 QvDb::kOsModeMid, {{1, -1, 0}, {2, 1, 0}}},
+                 [] {
+                     return polyline({{{0, 0}, 1.0}, {{2, 0}, 0}, {{2, 2}, 0}});
+                 },
+                 QvDb::kOsModeMid,
+                 {{1, -1, 0}, {2, 1, 0}}},
         SnapCase{"polyline arc centres",
-                 [] { return polyline({{{0, 0}, 1.0}, {{2, 0}, 0}, {{2, 2}, 0}}); },
-                 QvDb::kOsModeCen, {{1, 0, 0}}},
+                 [] {
+                     return polyline({{{0, 0}, 1.0}, {{2, 0}, 0}, {{2, 2}, 0}});
+                 },
+                 QvDb::kOsModeCen,
+                 {{1, 0, 0}}},
         SnapCase{"polyline nearest",
-                 [] { return polyline({{{0, 0}, 0}, {{2, 0}, 0}, {{2, 2}, 0}}); },
-                 QvDb::kOsModeNear, {{2, 1, 0}}},
-        SnapCase{"point node", [] { return std::make_unique<QvDbPoint>(QvGePoint3d(7, 8, 9)); },
-                 QvDb::kOsModeNode, {{7, 8, 9}}},
+                 [] {
+                     return polyline({{{0, 0}, 0}, {{2, 0}, 0}, {{2, 2}, 0}});
+                 },
+                 QvDb::kOsModeNear,
+                 {{2, 1, 0}}},
+        SnapCase{"point node",
+                 [] { return std::make_unique<QvDbPoint>(QvGePoint3d(7, 8, 9)); },
+                 QvDb::kOsModeNode,
+                 {{7, 8, 9}}},
         SnapCase{"text insertion",
                  [] { return std::make_unique<QvDbText>(QvGePoint3d(1, 1, 0), L"x"); },
-                 QvDb::kOsModeIns, {{1, 1, 0}}},
+                 QvDb::kOsModeIns,
+                 {{1, 1, 0}}},
         SnapCase{"face corners",
                  [] {
                      return std::make_unique<QvDbFace>(QvGePoint3d(0, 0, 0), QvGePoint3d(1, 0, 0),
                                                        QvGePoint3d(1, 1, 0), QvGePoint3d(1, 1, 0));
                  },
-                 QvDb::kOsModeEnd, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}}),
+                 QvDb::kOsModeEnd,
+                 {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}}),
     [](const auto& info) { return caseName(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -184,52 +223,119 @@ auto horizontal = [] { return line({-2, 0, 0}, {2, 0, 0}); };
 INSTANTIATE_TEST_SUITE_P(
     Pairs, Intersections,
     ::testing::Values(
-        CrossCase{"crossing lines", horizontal, [] { return line({0, -1, 0}, {0, 1, 0}); },
-                  QvDb::kOnBothOperands, {{0, 0, 0}}},
-        CrossCase{"parallel lines", horizontal, [] { return line({-2, 1, 0}, {2, 1, 0}); },
-                  QvDb::kExtendBoth, {}},
-        CrossCase{"lines that meet only when extended", horizontal,
-                  [] { return line({5, 1, 0}, {5, 2, 0}); }, QvDb::kOnBothOperands, {}},
-        CrossCase{"the argument extended", horizontal, [] { return line({1, 1, 0}, {1, 2, 0}); },
-                  QvDb::kExtendArg, {{1, 0, 0}}},
-        CrossCase{"skew lines", horizontal, [] { return line({0, -1, 1}, {0, 1, 1}); },
-                  QvDb::kExtendBoth, {}},
-        CrossCase{"line through a circle", horizontal, unitCircle, QvDb::kOnBothOperands,
+        CrossCase{"crossing lines",
+                  horizontal,
+                  [] {
+                      return line({0, -1, 0}, {0, 1, 0});
+                  },
+                  QvDb::kOnBothOperands,
+                  {{0, 0, 0}}},
+        CrossCase{"parallel lines",
+                  horizontal,
+                  [] {
+                      return line({-2, 1, 0}, {2, 1, 0});
+                  },
+                  QvDb::kExtendBoth,
+                  {}},
+        CrossCase{"lines that meet only when extended",
+                  horizontal,
+                  [] {
+                      return line({5, 1, 0}, {5, 2, 0});
+                  },
+                  QvDb::kOnBothOperands,
+                  {}},
+        CrossCase{"the argument extended",
+                  horizontal,
+                  [] {
+                      return line({1, 1, 0}, {1, 2, 0});
+                  },
+                  QvDb::kExtendArg,
+                  {{1, 0, 0}}},
+        CrossCase{"skew lines",
+                  horizontal,
+                  [] {
+                      return line({0, -1, 1}, {0, 1, 1});
+                  },
+                  QvDb::kExtendBoth,
+                  {}},
+        CrossCase{"line through a circle",
+                  horizontal,
+                  unitCircle,
+                  QvDb::kOnBothOperands,
                   {{-1, 0, 0}, {1, 0, 0}}},
-        CrossCase{"tangent line", [] { return line({-2, 1, 0}, {2, 1, 0}); }, unitCircle,
-                  QvDb::kOnBothOperands, {{0, 1, 0}}},
+        CrossCase{"tangent line",
+                  [] {
+                      return line({-2, 1, 0}, {2, 1, 0});
+                  },
+                  unitCircle,
+                  QvDb::kOnBothOperands,
+                  {{0, 1, 0}}},
         CrossCase{"line piercing a tilted circle",
-                  [] { return line({0, 1, -5}, {0, 1, 5}); },
-                  [] { return std::make_unique<QvDbCircle>(QvGePoint3d(0, 0, 0), QvGeVector3d(1, 0, 0), 1.0); },
-                  QvDb::kOnBothOperands, {{0, 1, 0}}},
+                  [] {
+                      return line({0, 1, -5}, {0, 1, 5});
+                  },
+                  [] {
+                      return std::make_unique<QvDbCircle>(QvGePoint3d(0, 0, 0),
+                                                          QvGeVector3d(1, 0, 0), 1.0);
+                  },
+                  QvDb::kOnBothOperands,
+                  {{0, 1, 0}}},
         CrossCase{"arc missing the line",
                   [] { return std::make_unique<QvDbArc>(QvGePoint3d(0, 0, 0), 1.0, 0.5, 2.5); },
-                  horizontal, QvDb::kOnBothOperands, {}},
+                  horizontal,
+                  QvDb::kOnBothOperands,
+                  {}},
         CrossCase{"arc extended to its circle",
                   [] { return std::make_unique<QvDbArc>(QvGePoint3d(0, 0, 0), 1.0, 0.5, 2.5); },
-                  horizontal, QvDb::kExtendThis, {{-1, 0, 0}, {1, 0, 0}}},
-        CrossCase{"two circles", unitCircle,
+                  horizontal,
+                  QvDb::kExtendThis,
+                  {{-1, 0, 0}, {1, 0, 0}}},
+        CrossCase{"two circles",
+                  unitCircle,
                   [] { return std::make_unique<QvDbCircle>(QvGePoint3d(1, 0, 0), kZ, 1.0); },
-                  QvDb::kOnBothOperands, {{0.5, std::sqrt(0.75), 0}, {0.5, -std::sqrt(0.75), 0}}},
-        CrossCase{"circles in crossing planes", unitCircle,
-                  [] { return std::make_unique<QvDbCircle>(QvGePoint3d(0, 0, 0), QvGeVector3d(1, 0, 0), 1.0); },
-                  QvDb::kOnBothOperands, {{0, 1, 0}, {0, -1, 0}}},
-        CrossCase{"polyline against a line",
-                  [] { return polyline({{{-1, -1}, 0}, {{1, 1}, 0}, {{3, -1}, 0}}); }, horizontal,
-                  QvDb::kOnBothOperands, {{0, 0, 0}, {2, 0, 0}}},
-        CrossCase{"a line through a polyline's vertex counts once",
-                  [] { return polyline({{{-1, -1}, 0}, {{0, 0}, 0}, {{1, -1}, 0}}); },
-                  horizontal, QvDb::kOnBothOperands, {{0, 0, 0}}},
-        CrossCase{"point on a line", [] { return std::make_unique<QvDbPoint>(QvGePoint3d(1, 0, 0)); },
-                  horizontal, QvDb::kOnBothOperands, {{1, 0, 0}}},
-        CrossCase{"face edges", [] {
-                      return std::make_unique<QvDbFace>(QvGePoint3d(-1, -1, 0), QvGePoint3d(1, -1, 0),
-                                                        QvGePoint3d(1, 1, 0), QvGePoint3d(-1, 1, 0));
+                  QvDb::kOnBothOperands,
+                  {{0.5, std::sqrt(0.75), 0}, {0.5, -std::sqrt(0.75), 0}}},
+        CrossCase{"circles in crossing planes",
+                  unitCircle,
+                  [] {
+                      return std::make_unique<QvDbCircle>(QvGePoint3d(0, 0, 0),
+                                                          QvGeVector3d(1, 0, 0), 1.0);
                   },
-                  horizontal, QvDb::kOnBothOperands, {{-1, 0, 0}, {1, 0, 0}}},
+                  QvDb::kOnBothOperands,
+                  {{0, 1, 0}, {0, -1, 0}}},
+        CrossCase{"polyline against a line",
+                  [] {
+                      return polyline({{{-1, -1}, 0}, {{1, 1}, 0}, {{3, -1}, 0}});
+                  },
+                  horizontal,
+                  QvDb::kOnBothOperands,
+                  {{0, 0, 0}, {2, 0, 0}}},
+        CrossCase{"a line through a polyline's vertex counts once",
+                  [] {
+                      return polyline({{{-1, -1}, 0}, {{0, 0}, 0}, {{1, -1}, 0}});
+                  },
+                  horizontal,
+                  QvDb::kOnBothOperands,
+                  {{0, 0, 0}}},
+        CrossCase{"point on a line",
+                  [] { return std::make_unique<QvDbPoint>(QvGePoint3d(1, 0, 0)); },
+                  horizontal,
+                  QvDb::kOnBothOperands,
+                  {{1, 0, 0}}},
+        CrossCase{"face edges",
+                  [] {
+                      return std::make_unique<QvDbFace>(QvGePoint3d(-1, -1, 0),
+                                                        QvGePoint3d(1, -1, 0), QvGePoint3d(1, 1, 0),
+                                                        QvGePoint3d(-1, 1, 0));
+                  },
+                  horizontal,
+                  QvDb::kOnBothOperands,
+                  {{-1, 0, 0}, {1, 0, 0}}},
         CrossCase{"text has no curves",
                   [] { return std::make_unique<QvDbText>(QvGePoint3d(0, 0, 0), L"x"); },
-                  horizontal, QvDb::kExtendBoth, {}}),
+                  horizontal,
+                  QvDb::kExtendBoth,
+                  {}}),
     [](const auto& info) { return caseName(info.param.name); });
 
 TEST(IntersectWith, ANullEntityIsRefusedWith20) {
@@ -314,21 +420,76 @@ TEST_P(CurveQueries, AnswerParametersPointsDistancesAndDerivatives) {
 INSTANTIATE_TEST_SUITE_P(
     Curves, CurveQueries,
     ::testing::Values(
-        CurveCase{"line", [] { return std::make_unique<QvDbLine>(QvGePoint3d(0, 0, 0), QvGePoint3d(0, 4, 3)); },
-                  0, 5, 5, 2.5, {0, 2, 1.5}, {0, 0.8, 0.6}, {0, 10, 10}, {0, 4, 3}},
-        CurveCase{"arc", [] { return std::make_unique<QvDbArc>(QvGePoint3d(0, 0, 0), 2.0, 0.0, kPi / 2); },
-                  0, kPi / 2, kPi, kPi / 4, {kR2, kR2, 0}, {-kR2, kR2, 0}, {-1, 5, 0}, {0, 2, 0}},
+        CurveCase{
+            "line",
+            [] { return std::make_unique<QvDbLine>(QvGePoint3d(0, 0, 0), QvGePoint3d(0, 4, 3)); },
+            0,
+            5,
+            5,
+            2.5,
+            {0, 2, 1.5},
+            {0, 0.8, 0.6},
+            {0, 10, 10},
+            {0, 4, 3}},
+        CurveCase{"arc",
+                  [] { return std::make_unique<QvDbArc>(QvGePoint3d(0, 0, 0), 2.0, 0.0, kPi / 2); },
+                  0,
+                  kPi / 2,
+                  kPi,
+                  kPi / 4,
+                  {kR2, kR2, 0},
+                  {-kR2, kR2, 0},
+                  {-1, 5, 0},
+                  {0, 2, 0}},
         CurveCase{"arc across the zero angle",
-                  [] { return std::make_unique<QvDbArc>(QvGePoint3d(0, 0, 0), 1.0, 3 * kPi / 2, kPi / 2); },
-                  3 * kPi / 2, 5 * kPi / 2, kPi, 2 * kPi, {1, 0, 0}, {0, 1, 0}, {3, 0, 0}, {1, 0, 0}},
-        CurveCase{"circle", [] { return std::make_unique<QvDbCircle>(QvGePoint3d(1, 0, 0), kZ, 1.0); },
-                  0, 2 * kPi, 2 * kPi, kPi, {0, 0, 0}, {0, -1, 0}, {1, 3, 0}, {1, 1, 0}},
+                  [] {
+                      return std::make_unique<QvDbArc>(QvGePoint3d(0, 0, 0), 1.0, 3 * kPi / 2,
+                                                       kPi / 2);
+                  },
+                  3 * kPi / 2,
+                  5 * kPi / 2,
+                  kPi,
+                  2 * kPi,
+                  {1, 0, 0},
+                  {0, 1, 0},
+                  {3, 0, 0},
+                  {1, 0, 0}},
+        CurveCase{"circle",
+                  [] { return std::make_unique<QvDbCircle>(QvGePoint3d(1, 0, 0), kZ, 1.0); },
+                  0,
+                  2 * kPi,
+                  2 * kPi,
+                  kPi,
+                  {0, 0, 0},
+                  {0, -1, 0},
+                  {1, 3, 0},
+                  {1, 1, 0}},
         CurveCase{"polyline with an arc",
-                  [] { return std::unique_ptr<QvDbCurve>(polyline({{{0, 0}, 0}, {{2, 0}, 1.0}, {{4, 0}, 0}})); },
-                  0, 2, 2 + kPi, 1.5, {3, -1, 0}, {kPi, 0, 0}, {3, -3, 0}, {3, -1, 0}},
+                  [] {
+                      return std::unique_ptr<QvDbCurve>(
+                          polyline({{{0, 0}, 0}, {{2, 0}, 1.0}, {{4, 0}, 0}}));
+                  },
+                  0,
+                  2,
+                  2 + kPi,
+                  1.5,
+                  {3, -1, 0},
+                  {kPi, 0, 0},
+                  {3, -3, 0},
+                  {3, -1, 0}},
         CurveCase{"closed polyline",
-                  [] { return std::unique_ptr<QvDbCurve>(polyline({{{0, 0}, 0}, {{2, 0}, 0}, {{2, 2}, 0}}, true)); },
-                  0, 3, 4 + 2 * kR2, 2.5, {1, 1, 0}, {-2, -2, 0}, {0, 2, 0}, {1, 1, 0}}),
+                  [] {
+                      return std::unique_ptr<QvDbCurve>(
+                          polyline({{{0, 0}, 0}, {{2, 0}, 0}, {{2, 2}, 0}}, true));
+                  },
+                  0,
+                  3,
+                  4 + 2 * kR2,
+                  2.5,
+                  {1, 1, 0},
+                  {-2, -2, 0},
+                  {0, 2, 0},
+                  {1, 1, 0}}),
     [](const auto& info) { return caseName(info.param.name); });
 
 TEST(Polyline, VertexEditingChecksItsIndices) {
@@ -419,11 +580,12 @@ TEST_P(TextJustification, PlacesTheBaselineFromTheAlignmentPoint) {
     EXPECT_TRUE(near(t.alignmentPoint(), {10, 10, 0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, TextJustification,
-                         ::testing::Values(JustifyCase{QvDb::kTextCenter, QvDb::kTextBase, {8.4, 10, 0}},
-                                           JustifyCase{QvDb::kTextRight, QvDb::kTextTop, {6.8, 8, 0}},
-                                           JustifyCase{QvDb::kTextLeft, QvDb::kTextVertMid, {10, 9, 0}},
-                                           JustifyCase{QvDb::kTextMid, QvDb::kTextBase, {8.4, 9, 0}}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TextJustification,
+    ::testing::Values(JustifyCase{QvDb::kTextCenter, QvDb::kTextBase, {8.4, 10, 0}},
+                      JustifyCase{QvDb::kTextRight, QvDb::kTextTop, {6.8, 8, 0}},
+                      JustifyCase{QvDb::kTextLeft, QvDb::kTextVertMid, {10, 9, 0}},
+                      JustifyCase{QvDb::kTextMid, QvDb::kTextBase, {8.4, 9, 0}}));
 
 TEST(Text, AlignAndFitSpanTheTwoPoints) {
     QvDbText t({0, 0, 0}, L"AB", QvDbObjectId::kNull, 2.0);  // 3.2 wide

@@ -20,7 +20,7 @@ const QvGeVector3d kZ = QvGeVector3d::kZAxis;
 
 // A drawable made of a function, for drawing through the recorder.
 class FnDrawable : public QvGiDrawable {
-public:
+  public:
     explicit FnDrawable(std::function<bool(QvGiWorldDraw*)> world,
                         std::function<void(QvGiViewportDraw*)> viewport = nullptr,
                         std::function<void(QvGiDrawableTraits*)> attributes = nullptr)
@@ -38,7 +38,7 @@ public:
             m_viewport(vd);
     }
 
-private:
+  private:
     std::function<bool(QvGiWorldDraw*)> m_world;
     std::function<void(QvGiViewportDraw*)> m_viewport;
     std::function<void(QvGiDrawableTraits*)> m_attributes;
@@ -71,7 +71,8 @@ class RecordedPrimitive : public ::testing::TestWithParam<PrimitiveCase> {};
 
 TEST_P(RecordedPrimitive, KeepsItsGeometry) {
     const PrimitiveCase& c = GetParam();
-    const QvGiRecording r = drawWith([&](QvGiWorldGeometry& g, QvGiSubEntityTraits&) { c.draw(g); });
+    const QvGiRecording r =
+        drawWith([&](QvGiWorldGeometry& g, QvGiSubEntityTraits&) { c.draw(g); });
     ASSERT_EQ(r.size(), 1u) << c.name;
     EXPECT_EQ(r.refusedCount(), 0);
     EXPECT_EQ(r[0].kind, c.kind);
@@ -103,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
                       QvGiPrimitive::kPolygon,
                       [](const QvGiPrimitive& p) { EXPECT_EQ(p.points.length(), 3); }},
         PrimitiveCase{"circle by centre",
-                      [](QvGiWorldGeometry& g) { g.circle({1, 2, 3}, 4.0, kZ); },
+                      [](QvGiWorldGeometry& g) {
+                          g.circle({1, 2, 3}, 4.0, kZ);
+                      },
                       QvGiPrimitive::kCircle,
                       [](const QvGiPrimitive& p) {
                           EXPECT_TRUE(near(p.center, {1, 2, 3}));
@@ -112,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                           EXPECT_NEAR(p.sweepAngle, 2 * kPi, 1e-12);
                       }},
         PrimitiveCase{"circle by three points",
-                      [](QvGiWorldGeometry& g) { g.circle({1, 0, 0}, {0, 1, 0}, {-1, 0, 0}); },
+                      [](QvGiWorldGeometry& g) {
+                          g.circle({1, 0, 0}, {0, 1, 0}, {-1, 0, 0});
+                      },
                       QvGiPrimitive::kCircle,
                       [](const QvGiPrimitive& p) {
                           EXPECT_TRUE(near(p.center, {0, 0, 0}));
@@ -132,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                           EXPECT_TRUE(near(p.points[1], {2, 0, 0}));
                       }},
         PrimitiveCase{"arc by three points",
-                      [](QvGiWorldGeometry& g) { g.circularArc({1, 0, 0}, {0, 1, 0}, {-1, 0, 0}); },
+                      [](QvGiWorldGeometry& g) {
+                          g.circularArc({1, 0, 0}, {0, 1, 0}, {-1, 0, 0});
+                      },
                       QvGiPrimitive::kCircularArc,
                       [](const QvGiPrimitive& p) {
                           EXPECT_TRUE(near(p.center, {0, 0, 0}));
@@ -188,10 +195,16 @@ INSTANTIATE_TEST_SUITE_P(
                           EXPECT_DOUBLE_EQ(p.height, 3.5);
                           EXPECT_DOUBLE_EQ(p.widthFactor, 0.7);
                       }},
-        PrimitiveCase{"xline", [](QvGiWorldGeometry& g) { g.xline({0, 0, 0}, {1, 1, 0}); },
+        PrimitiveCase{"xline",
+                      [](QvGiWorldGeometry& g) {
+                          g.xline({0, 0, 0}, {1, 1, 0});
+                      },
                       QvGiPrimitive::kXline,
                       [](const QvGiPrimitive& p) { EXPECT_EQ(p.points.length(), 2); }},
-        PrimitiveCase{"ray", [](QvGiWorldGeometry& g) { g.ray({0, 0, 0}, {1, 0, 0}); },
+        PrimitiveCase{"ray",
+                      [](QvGiWorldGeometry& g) {
+                          g.ray({0, 0, 0}, {1, 0, 0});
+                      },
                       QvGiPrimitive::kRay,
                       [](const QvGiPrimitive& p) { EXPECT_EQ(p.points.length(), 2); }}),
     [](const auto& info) {
@@ -228,17 +241,25 @@ INSTANTIATE_TEST_SUITE_P(
                     [](QvGiWorldGeometry& g) { g.polyline(3, nullptr); }},
         RefusedCase{"polygon of two points", [](QvGiWorldGeometry& g) { g.polygon(2, kSquare); }},
         RefusedCase{"circle of zero radius",
-                    [](QvGiWorldGeometry& g) { g.circle({0, 0, 0}, 0.0, kZ); }},
+                    [](QvGiWorldGeometry& g) {
+                        g.circle({0, 0, 0}, 0.0, kZ);
+                    }},
         RefusedCase{"circle with a zero normal",
-                    [](QvGiWorldGeometry& g) { g.circle({0, 0, 0}, 1.0, {0, 0, 0}); }},
+                    [](QvGiWorldGeometry& g) {
+                        g.circle({0, 0, 0}, 1.0, {0, 0, 0});
+                    }},
         RefusedCase{"circle through collinear points",
-                    [](QvGiWorldGeometry& g) { g.circle({0, 0, 0}, {1, 0, 0}, {2, 0, 0}); }},
+                    [](QvGiWorldGeometry& g) {
+                        g.circle({0, 0, 0}, {1, 0, 0}, {2, 0, 0});
+                    }},
         RefusedCase{"arc without sweep",
                     [](QvGiWorldGeometry& g) {
                         g.circularArc({0, 0, 0}, 1.0, kZ, {1, 0, 0}, 0.0);
                     }},
         RefusedCase{"arc whose start runs along the normal",
-                    [](QvGiWorldGeometry& g) { g.circularArc({0, 0, 0}, 1.0, kZ, kZ, 1.0); }},
+                    [](QvGiWorldGeometry& g) {
+                        g.circularArc({0, 0, 0}, 1.0, kZ, kZ, 1.0);
+                    }},
         RefusedCase{"shell index beyond the vertices",
                     [](QvGiWorldGeometry& g) {
                         const Qv::Int32 f[4] = {3, 0, 1, 9};
@@ -255,12 +276,15 @@ INSTANTIATE_TEST_SUITE_P(
                         g.shell(4, kSquare, 4, f);
                     }},
         RefusedCase{"text without a direction",
-                    [](QvGiWorldGeometry& g) { g.text({0, 0, 0}, kZ, kZ, 1.0, 1.0, 0.0, L"x"); }},
+                    [](QvGiWorldGeometry& g) {
+                        g.text({0, 0, 0}, kZ, kZ, 1.0, 1.0, 0.0, L"x");
+                    }},
         RefusedCase{"xline through one point",
-                    [](QvGiWorldGeometry& g) { g.xline({1, 1, 1}, {1, 1, 1}); }},
-        RefusedCase{"null drawable", [](QvGiWorldGeometry& g) {
-                        g.draw(static_cast<QvGiDrawable*>(nullptr));
-                    }}));
+                    [](QvGiWorldGeometry& g) {
+                        g.xline({1, 1, 1}, {1, 1, 1});
+                    }},
+        RefusedCase{"null drawable",
+                    [](QvGiWorldGeometry& g) { g.draw(static_cast<QvGiDrawable*>(nullptr)); }}));
 
 // ---------------------------------------------------------------------------------------------
 // Traits, transforms, nesting
@@ -326,8 +350,7 @@ TEST(GiRecorder, ACircleUnderANonUniformScaleIsRecordedAsChordsOfTheEllipse) {
     ASSERT_EQ(p.kind, QvGiPrimitive::kPolyline);
     ASSERT_GT(p.points.length(), 16);
     EXPECT_TRUE(near(p.points[0], p.points[p.points.length() - 1]));
-    for (const QvGePoint3d& q : p.points)
-        EXPECT_NEAR(q.x * q.x / 4 + q.y * q.y, 1.0, 1e-9);
+    for (const QvGePoint3d& q : p.points) EXPECT_NEAR(q.x * q.x / 4 + q.y * q.y, 1.0, 1e-9);
 }
 
 TEST(GiRecorder, AMirroringTurnsAnArcsNormalAndKeepsItsEnds) {
@@ -350,7 +373,8 @@ TEST(GiRecorder, ANestedDrawableHasItsOwnTraitsAndLeavesTheOuterOnesAsTheyWere) 
             wd->geometry().polyline(2, kSquare);
             return true;
         },
-        nullptr, [](QvGiDrawableTraits* t) {
+        nullptr,
+        [](QvGiDrawableTraits* t) {
             ASSERT_NE(t->byBlockValues(), nullptr);
             EXPECT_EQ(t->byBlockValues()->colorIndex(), 3);
             t->setColor(4);
@@ -465,17 +489,17 @@ TEST_P(TextMetrics, WidthsFollowTheDocumentedAdvances) {
     EXPECT_DOUBLE_EQ(e.y, *c.text ? c.size : 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixed, TextMetrics,
-    ::testing::Values(MetricCase{L"ABC", false, 1.0, 1.0, 1.0, 2.4},
-                      MetricCase{L"il.", false, 2.0, 1.0, 1.0, 2.4},
-                      MetricCase{L"M W", false, 1.0, 1.0, 1.0, 2.6},
-                      MetricCase{L"AB", false, 2.5, 0.8, 1.0, 3.2},
-                      MetricCase{L"AB", false, 1.0, 1.0, 1.5, 2.4},
-                      MetricCase{L"10%%d", false, 1.0, 1.0, 1.0, 2.0},  // 1, 0, degree
-                      MetricCase{L"10%%d", true, 1.0, 1.0, 1.0, 4.0},
-                      MetricCase{L"%%uA%%u", false, 1.0, 1.0, 1.0, 0.8},
-                      MetricCase{L"", false, 1.0, 1.0, 1.0, 0.0}));
+INSTANTIATE_TEST_SUITE_P(Fixed, TextMetrics,
+                         ::testing::Values(MetricCase{L"ABC", false, 1.0, 1.0, 1.0, 2.4},
+                                           MetricCase{L"il.", false, 2.0, 1.0, 1.0, 2.4},
+                                           MetricCase{L"M W", false, 1.0, 1.0, 1.0, 2.6},
+                                           MetricCase{L"AB", false, 2.5, 0.8, 1.0, 3.2},
+                                           MetricCase{L"AB", false, 1.0, 1.0, 1.5, 2.4},
+                                           MetricCase{L"10%%d", false, 1.0, 1.0, 1.0,
+                                                      2.0},  // 1, 0, degree
+                                           MetricCase{L"10%%d", true, 1.0, 1.0, 1.0, 4.0},
+                                           MetricCase{L"%%uA%%u", false, 1.0, 1.0, 1.0, 0.8},
+                                           MetricCase{L"", false, 1.0, 1.0, 1.0, 0.0}));
 
 TEST(GiTextStyle, VerticalTextStacksItsCharacters) {
     QvGiTextStyle style;
@@ -536,9 +560,10 @@ TEST(GiRecording, ExtentsCoverCirclesExactlyAndLeaveInfiniteLinesOut) {
 
 namespace {
 std::string wellFormed(const std::string& path) {
-    return gitest::run("/usr/bin/python3 -c \"import sys, xml.etree.ElementTree as E; "
-                       "r = E.parse(sys.argv[1]).getroot(); print(r.tag, len(list(r.iter())))\" " +
-                       path);
+    return gitest::run(
+        "/usr/bin/python3 -c \"import sys, xml.etree.ElementTree as E; "
+        "r = E.parse(sys.argv[1]).getroot(); print(r.tag, len(list(r.iter())))\" " +
+        path);
 }
 }  // namespace
 
@@ -581,7 +606,6 @@ TEST(GiSvg, AnEmptyRecordingGivesAnEmptyPictureAndABadFileNameIsRefused) {
     ASSERT_EQ(qvgiWriteSvg(QvGiRecording(), qvutFromUtf8(path).c_str()), Vstr::eOk);
     EXPECT_EQ(wellFormed(path).rfind("{http://www.w3.org/2000/svg}svg", 0), 0u);
     EXPECT_EQ(qvgiWriteSvg(QvGiRecording(), L""), Vstr::eInvalidInput);
-    EXPECT_NE(qvgiWriteSvg(QvGiRecording(),
-                           qvutFromUtf8(folder.file("missing/dir/x.svg")).c_str()),
+    EXPECT_NE(qvgiWriteSvg(QvGiRecording(), qvutFromUtf8(folder.file("missing/dir/x.svg")).c_str()),
               Vstr::eOk);
 }

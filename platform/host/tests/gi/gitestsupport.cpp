@@ -53,8 +53,7 @@ std::string run(const std::string& command) {
         return "cannot run " + command;
     std::string output;
     char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe))
-        output.append(buf, n);
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
     const int rc = ::pclose(pipe);
     if (rc != 0)
         output += "\nexit status " + std::to_string(rc);
@@ -77,9 +76,9 @@ void GiTest::TearDown() {
 
 QvDbObjectId GiTest::add(QvDbEntity* entity, QvDbObjectId recordId) {
     QvDbBlockTableRecord* record = nullptr;
-    EXPECT_EQ(qvdbOpenObject(record, recordId.isNull() ? db->modelSpaceId() : recordId,
-                             QvDb::kForWrite),
-              Vstr::eOk);
+    EXPECT_EQ(
+        qvdbOpenObject(record, recordId.isNull() ? db->modelSpaceId() : recordId, QvDb::kForWrite),
+        Vstr::eOk);
     QvDbObjectId id;
     EXPECT_EQ(record->appendQvDbEntity(id, entity), Vstr::eOk);
     EXPECT_EQ(entity->close(), Vstr::eOk);

@@ -25,7 +25,7 @@ std::string str(const QvGePoint3d& p);
 
 // A folder under the system's temporary folder, removed with its content at the end.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -33,7 +33,7 @@ public:
     const std::string& path() const { return m_path; }
     std::string file(const std::string& name) const { return m_path + "/" + name; }
 
-private:
+  private:
     std::string m_path;
 };
 
@@ -46,7 +46,7 @@ std::string run(const std::string& command);
 
 // A fresh default drawing, the working one while the test runs; host aborts throw.
 class GiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
