@@ -4,6 +4,7 @@
 
 #include <qvhost/dbdatabase.h>
 #include <qvhost/dbdict.h>
+#include <qvhost/edcommand.h>
 #include <qvhost/qvut.h>
 
 #include <algorithm>
@@ -525,11 +526,39 @@ bool keeperClassRegistered() {
 
 }  // namespace
 
+namespace {
+
+// What the host's listings show of a keeper: each key with the number of its values.
+class KeeperListing : public QvEdListProtocol {
+  public:
+    void list(const QvDbObject* object, std::vector<QvEdListLine>& lines) const override {
+        if (const ZeFTPrjRegistryKeeper* keeper = ZeFTPrjRegistryKeeper::cast(object))
+            listKeys(keeper->RootKeys(), 0, lines);
+    }
+
+  private:
+    static void listKeys(const TKey::KeyMap& keys, int depth, std::vector<QvEdListLine>& lines) {
+        for (const auto& [name, key] : keys) {
+            const std::size_t count = key->Values().size();
+            // The named sets hang below a key with an empty name.
+            const std::wstring shown = name.IsEmpty() ? L"\"\"" : std::wstring(name.c_str());
+            lines.push_back({depth, shown + L"  " + std::to_wstring(count) +
+                                        (count == 1 ? L" value" : L" values")});
+            listKeys(key->SubKeys(), depth + 1, lines);
+        }
+    }
+};
+
+}  // namespace
+
 void Initialize() {
     ++g_users;
     if (!keeperClassRegistered()) {
         ZeFTPrjRegistryKeeper::rxInit();
         qvrxBuildClassHierarchy();
+        // Deleting the class at Finalize deletes the extension with it.
+        if (QvRxClass* cls = ZeFTPrjRegistryKeeper::desc())
+            delete cls->addX(QvEdListProtocol::desc(), new KeeperListing);
     }
 }
 
