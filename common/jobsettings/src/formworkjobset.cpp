@@ -1,5 +1,7 @@
 #include "jobsettings/formworkjobset.h"
 
+#include <corelib/coreapi.h>
+#include <corelib/doubledbscope.h>
 #include <corelib/exception.h>
 
 #include <memory>
@@ -284,6 +286,29 @@ void DescribeFormwork(Values& v, ZEFTFormworkJobSettings& s, long version) {
     v.Int(L"Curves.WallHoles", s.Curves.WallHoles, 0);
 }
 
+// Settings read while content is copied from one drawing into another name the linetypes of
+// the drawing they came from; they must name the equal linetypes of the drawing they go to.
+// Only the drawing-wide line styles are translated; the per-element-kind tables, the endings
+// and the dimension style are left as read.
+void TranslateLinetypes(ZEFTFormworkJobSettings& s) {
+    QvDbDatabase* first = nullptr;
+    QvDbDatabase* second = nullptr;
+    (void)ZeftDoubleDbScope::getStat(first, second);
+    if (first == second)
+        return;
+    QvDbObjectId* const ids[] = {
+        &s.Found.Out.VisibLineStylId, &s.Found.Out.BlankLineStylId,
+        &s.Found.Sect.EdgeLineStylId, &s.Stor.StylId,
+        &s.Stor.Out.VisibLineStylId,  &s.Stor.Out.BlankLineStylId,
+        &s.Stor.Sect.EdgeLineStylId,  &s.Sect.Out.VisibLineStylId,
+        &s.Sect.Out.BlankLineStylId,  &s.Sect.Sect.EdgeLineStylId,
+        &s.Elev.Out.VisibLineStylId,  &s.Elev.Out.BlankLineStylId,
+        &s.View.Out.VisibLineStylId,
+    };
+    // An id without an equal comes back null rather than pointing into the other drawing.
+    for (QvDbObjectId* id : ids) (void)ZeFTCoreAPI::GetEqualLinetypeId(first, *id, second, id);
+}
+
 }  // namespace
 
 // --- ZEFTFormworkJobSettings -------------------------------------------------------------------
@@ -355,6 +380,8 @@ bool ZEFTFormworkJobSettings::ReadJobSettings(ZEFTString name, QvDbDictionary* d
         const bool headRead = ReadHead(*reg, kFormworkHeadLayout);
         Values values(ZeFTJobSetValues::Pass::Read, reg.get());
         DescribeFormwork(values, *this, storedVersion);
+        // Not reached when a registry failure ended the read early.
+        TranslateLinetypes(*this);
         return headRead && !values.Damaged();
     } catch (const ZeFT::EProjectRegistry& error) {
         error.ShowMessage();

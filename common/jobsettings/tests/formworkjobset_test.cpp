@@ -1,6 +1,14 @@
 #include "jobsettings/formworkjobset.h"
 
+#include <corelib/doubledbscope.h>
+#include <qvhost/dbsymtb.h>
+
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "jobset_testutil.h"
 
@@ -259,6 +267,136 @@ TEST_F(FormworkJobSettingsTest, AssignmentCopiesOnlyTheFormworkMembers) {
     EXPECT_EQ(target.Variables.sVAR_USER_NAME, L"Default User Name");
     EXPECT_EQ(target.PageSet.Frame, 2);
     EXPECT_EQ(target.GetSettingSize(), 1);
+}
+
+// --- Settings read while one drawing is copied into another -----------------------------------
+
+class FormworkLinetypeTranslationTest : public FormworkJobSettingsTest {
+  protected:
+    void SetUp() override {
+        FormworkJobSettingsTest::SetUp();
+        m_other = std::make_unique<QvDbDatabase>();
+    }
+    void TearDown() override {
+        m_other.reset();
+        FormworkJobSettingsTest::TearDown();
+    }
+
+    QvDbDatabase* Other() const { return m_other.get(); }
+
+    static QvDbObjectId AddLinetype(QvDbDatabase* database, const std::wstring& name) {
+        QvDbLinetypeTable* table = nullptr;
+        EXPECT_EQ(database->getLinetypeTable(table, QvDb::kForWrite), Vstr::eOk);
+        if (!table)
+            return QvDbObjectId::kNull;
+        auto record = std::make_unique<QvDbLinetypeTableRecord>();
+        EXPECT_EQ(record->setName(name.c_str()), Vstr::eOk);
+        QvDbObjectId id;
+        EXPECT_EQ(table->add(id, record.get()), Vstr::eOk);
+        record.release()->close();
+        table->close();
+        return id;
+    }
+
+  private:
+    std::unique_ptr<QvDbDatabase> m_other;
+};
+
+struct LinetypeSlot {
+    const char* name;
+    QvDbObjectId* id;
+    bool translated;
+};
+
+// The drawing-wide line styles are translated; the per-element-kind tables, the endings and the
+// dimension style are not.
+std::vector<LinetypeSlot> LinetypeSlots(ZEFTFormworkJobSettings& s) {
+    return {
+        {"Found.Out.VisibLineStylId", &s.Found.Out.VisibLineStylId, true},
+        {"Found.Out.BlankLineStylId", &s.Found.Out.BlankLineStylId, true},
+        {"Found.Sect.EdgeLineStylId", &s.Found.Sect.EdgeLineStylId, true},
+        {"Stor.StylId", &s.Stor.StylId, true},
+        {"Stor.Out.VisibLineStylId", &s.Stor.Out.VisibLineStylId, true},
+        {"Stor.Out.BlankLineStylId", &s.Stor.Out.BlankLineStylId, true},
+        {"Stor.Sect.EdgeLineStylId", &s.Stor.Sect.EdgeLineStylId, true},
+        {"Sect.Out.VisibLineStylId", &s.Sect.Out.VisibLineStylId, true},
+        {"Sect.Out.BlankLineStylId", &s.Sect.Out.BlankLineStylId, true},
+        {"Sect.Sect.EdgeLineStylId", &s.Sect.Sect.EdgeLineStylId, true},
+        {"Elev.Out.VisibLineStylId", &s.Elev.Out.VisibLineStylId, true},
+        {"Elev.Out.BlankLineStylId", &s.Elev.Out.BlankLineStylId, true},
+        {"View.Out.VisibLineStylId", &s.View.Out.VisibLineStylId, true},
+        {"View.Out.BlankLineStylId", &s.View.Out.BlankLineStylId, false},
+        {"Found.Out.VisibOutlineMode_ByElementType[0].LineStylId",
+         &s.Found.Out.VisibOutlineMode_ByElementType[0].LineStylId, false},
+        {"Stor.Sect.EdgeLineMode_ByElementType[2].LineStylId",
+         &s.Stor.Sect.EdgeLineMode_ByElementType[2].LineStylId, false},
+        {"Sect.Ending.EndingLineStyleId", &s.Sect.Ending.EndingLineStyleId, false},
+        {"Elev.Ending.EndingLineStyleId", &s.Elev.Ending.EndingLineStyleId, false},
+        {"Dims.DimensionalStyleId", &s.Dims.DimensionalStyleId, false},
+    };
+}
+
+TEST_F(FormworkLinetypeTranslationTest, ReadInACopyScopeNamesTheLinetypesOfTheSecondDrawing) {
+    ZEFTFormworkJobSettings written;
+    const std::vector<LinetypeSlot> slots = LinetypeSlots(written);
+    // One linetype per slot, so that a slot given another's linetype shows. The second drawing
+    // gets its linetypes in the other order and one more, so no id of it equals one of ours.
+    std::vector<QvDbObjectId> ours;
+    std::vector<QvDbObjectId> theirs(slots.size());
+    AddLinetype(Other(), L"Spare");
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        ours.push_back(AddLinetype(Db(), L"Line" + std::to_wstring(i)));
+    for (std::size_t i = slots.size(); i-- > 0;)
+        theirs[i] = AddLinetype(Other(), L"Line" + std::to_wstring(i));
+    for (std::size_t i = 0; i < slots.size(); ++i) *slots[i].id = ours[i];
+    ASSERT_TRUE(written.WriteJobSettings(L"Lines", nullptr));
+
+    struct Case {
+        const char* what;
+        bool scoped;
+        QvDbDatabase* second;
+        bool translates;
+    };
+    const Case cases[] = {
+        {"no scope", false, nullptr, false},
+        {"scope within one drawing", true, Db(), false},
+        {"scope between two drawings", true, Other(), true},
+    };
+    for (const Case& c : cases) {
+        ZEFTFormworkJobSettings read;
+        std::optional<ZeftDoubleDbScope> scope;
+        if (c.scoped)
+            scope.emplace(Db(), c.second);
+        ASSERT_TRUE(read.ReadJobSettings(L"Lines", nullptr, kReadWrite)) << c.what;
+        const std::vector<LinetypeSlot> readSlots = LinetypeSlots(read);
+        for (std::size_t i = 0; i < readSlots.size(); ++i) {
+            const bool translated = c.translates && readSlots[i].translated;
+            EXPECT_EQ(*readSlots[i].id, translated ? theirs[i] : ours[i])
+                << c.what << ": " << readSlots[i].name;
+        }
+    }
+}
+
+TEST_F(FormworkLinetypeTranslationTest, LinetypeMissingInTheSecondDrawingLeavesNoForeignId) {
+    const QvDbObjectId ours = AddLinetype(Db(), L"Dashed");
+    const QvDbObjectId shared = AddLinetype(Db(), L"Hidden");
+    const QvDbObjectId theirs = AddLinetype(Other(), L"HIDDEN");
+    ZEFTFormworkJobSettings settings;
+    settings.Stor.StylId = ours;
+    settings.Elev.Out.BlankLineStylId = shared;
+    settings.View.Out.VisibLineStylId = Db()->continuousLinetype();
+    ASSERT_TRUE(settings.WriteJobSettings(L"Lines", nullptr));
+
+    ZeftDoubleDbScope scope(Db(), Other());
+    // A set that is not stored is not read, and nothing is translated either.
+    EXPECT_FALSE(settings.ReadJobSettings(L"Missing", nullptr, kReadWrite));
+    EXPECT_EQ(settings.Stor.StylId, ours);
+
+    ASSERT_TRUE(settings.ReadJobSettings(L"Lines", nullptr, kReadWrite));
+    EXPECT_TRUE(settings.Stor.StylId.isNull());
+    EXPECT_EQ(settings.Elev.Out.BlankLineStylId, theirs);  // names compare without case
+    EXPECT_EQ(settings.View.Out.VisibLineStylId, Other()->continuousLinetype());
+    EXPECT_TRUE(settings.Found.Out.VisibLineStylId.isNull());  // null stays null
 }
 
 // --- Mended faults -----------------------------------------------------------------------------

@@ -27,6 +27,8 @@ class JOBSETTINGS_API ZEFTFormworkJobSettings : public ZEFTJobSettings {
 
     void Initialize() override;
     // False when the set is not stored or could not be read completely (the message is shown).
+    // Read while a two-drawing scope of different drawings is in force, the drawing-wide line
+    // styles are replaced by the equally named linetypes of the scope's second drawing.
     bool ReadJobSettings(ZEFTString name, QvDbDictionary* dictionary,
                          ZeFTPrjReg::TAccessRight access) override;
     // False when any value could not be stored.
