@@ -11,7 +11,7 @@ namespace {
 using namespace OvkModeler;
 
 class Buffer : public SaveRestoreCallback {
-public:
+  public:
     std::vector<std::uint8_t> bytes;
     std::size_t pos = 0;
     void saveBytes(const void* data, std::size_t count) override {

@@ -12,11 +12,13 @@
 
 namespace OvkModeler {
 
-namespace testing {
+namespace faults {
 // Fault injection for the host's test hooks: the next Boolean, cut or section throws.
 bool gFailNextBoolean = false;
-void failNextBoolean() { gFailNextBoolean = true; }
-}  // namespace testing
+void failNextBoolean() {
+    gFailNextBoolean = true;
+}
+}  // namespace faults
 
 namespace {
 
@@ -24,14 +26,22 @@ using detail::BoolKind;
 using detail::PolyFace;
 using detail::Pt;
 
-Pt toPt(const Point3d& p) { return {p.x, p.y, p.z}; }
-Point3d toPoint(const Pt& p) { return {p.x, p.y, p.z}; }
+Pt toPt(const Point3d& p) {
+    return {p.x, p.y, p.z};
+}
+Point3d toPoint(const Pt& p) {
+    return {p.x, p.y, p.z};
+}
 
 using PointKey = std::array<double, 3>;
 using EdgeKey = std::array<double, 6>;
 
-PointKey key(const Point3d& p) { return {p.x, p.y, p.z}; }
-EdgeKey key(const Point3d& a, const Point3d& b) { return {a.x, a.y, a.z, b.x, b.y, b.z}; }
+PointKey key(const Point3d& p) {
+    return {p.x, p.y, p.z};
+}
+EdgeKey key(const Point3d& a, const Point3d& b) {
+    return {a.x, a.y, a.z, b.x, b.y, b.z};
+}
 
 double signedArea(const std::vector<Pt>& loop, const Vector3d& n) {
     Vector3d sum;
@@ -185,7 +195,8 @@ Bridged joinHoles(const PolyFace& face, const Vector3d& normal) {
         candidates.reserve(out.points.size());
         for (std::size_t i = 0; i < out.points.size(); ++i) {
             const auto p = uv(out.points[i]);
-            candidates.push_back({(p[0] - h[0]) * (p[0] - h[0]) + (p[1] - h[1]) * (p[1] - h[1]), i});
+            candidates.push_back(
+                {(p[0] - h[0]) * (p[0] - h[0]) + (p[1] - h[1]) * (p[1] - h[1]), i});
         }
         auto nearest = std::min_element(candidates.begin(), candidates.end());
         std::iter_swap(candidates.begin(), nearest);
@@ -262,7 +273,7 @@ struct EdgeKeyHash {
 // The edges of one operand face, found again on a result face that lies in it: by exact end
 // points first, then as a piece of a longer edge.
 class FaceEdges {
-public:
+  public:
     explicit FaceEdges(const Face& face) : face_(&face) {
         const Edge* e = face.edgeLoop();
         do {
@@ -289,7 +300,7 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     static bool onSegment(const Edge& e, const Point3d& p) {
         const Vector3d d = e.vector();
         const double len2 = d.lengthSqrd();
@@ -308,7 +319,7 @@ private:
 };
 
 class ResultBuilder {
-public:
+  public:
     int vertex(const Point3d& p) {
         auto [it, fresh] = index_.emplace(key(p), builder_.vertexCount());
         if (fresh) {
@@ -393,17 +404,19 @@ public:
         return body;
     }
 
-private:
+  private:
     detail::BodyBuilder builder_;
     std::unordered_map<PointKey, int, PointKeyHash> index_;
     std::unordered_map<const Face*, FaceEdges> memory_;
 };
 
-std::uint32_t checkedColor() { return gDefaultColor; }
+std::uint32_t checkedColor() {
+    return gDefaultColor;
+}
 
 void injectFault() {
-    if (testing::gFailNextBoolean) {
-        testing::gFailNextBoolean = false;
+    if (faults::gFailNextBoolean) {
+        faults::gFailNextBoolean = false;
         throw ErrorCode(ErrorCode::kBooleanFailed, "Boolean operation failed (injected)");
     }
 }
@@ -431,7 +444,8 @@ Body runBoolean(const Body& a, const Body& b, BoolKind kind) {
         }
         return out.build();
     } catch (const detail::KernelFailure& f) {
-        throw ErrorCode(ErrorCode::kBooleanFailed, std::string("Boolean operation failed: ") + f.what());
+        throw ErrorCode(ErrorCode::kBooleanFailed,
+                        std::string("Boolean operation failed: ") + f.what());
     }
 }
 
@@ -482,9 +496,15 @@ Body& Body::boolOper(const Body& tool, BoolOperType type) {
     return *this;
 }
 
-Body& Body::operator+=(const Body& tool) { return boolOper(tool, kUnite); }
-Body& Body::operator-=(const Body& tool) { return boolOper(tool, kSubtract); }
-Body& Body::operator*=(const Body& tool) { return boolOper(tool, kIntersect); }
+Body& Body::operator+=(const Body& tool) {
+    return boolOper(tool, kUnite);
+}
+Body& Body::operator-=(const Body& tool) {
+    return boolOper(tool, kSubtract);
+}
+Body& Body::operator*=(const Body& tool) {
+    return boolOper(tool, kIntersect);
+}
 
 Body& Body::operator-=(const Plane& plane) {
     if (!plane.isValid()) {
@@ -527,7 +547,8 @@ BodyInterferenceType Body::interfere(const Body& other) const {
         const Converted cb = convert(other);
         return static_cast<BodyInterferenceType>(detail::interference(ca.faces, cb.faces, gEpsAbs));
     } catch (const detail::KernelFailure& f) {
-        throw ErrorCode(ErrorCode::kBooleanFailed, std::string("interference test failed: ") + f.what());
+        throw ErrorCode(ErrorCode::kBooleanFailed,
+                        std::string("interference test failed: ") + f.what());
     }
 }
 

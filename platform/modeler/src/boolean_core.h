@@ -9,31 +9,31 @@
 namespace OvkModeler::detail {
 
 struct Pt {
-  double x = 0, y = 0, z = 0;
+    double x = 0, y = 0, z = 0;
 };
 
 // One planar face: loops[0] is the outer boundary (counter-clockwise seen from outside the
 // solid), further loops are holes (clockwise). No bridges here.
 struct PolyFace {
-  std::vector<std::vector<Pt>> loops;
-  std::uint32_t color = 0;
-  // The face of the operand (0 the body, 1 the tool) that this face lies in, or -1.
-  int source = -1;
-  int operand = 0;
+    std::vector<std::vector<Pt>> loops;
+    std::uint32_t color = 0;
+    // The face of the operand (0 the body, 1 the tool) that this face lies in, or -1.
+    int source = -1;
+    int operand = 0;
 };
 
 enum class BoolKind { Unite = 0, Subtract = 1, Intersect = 2 };
 
 // Thrown by the kernel when it cannot produce a closed result.
 struct KernelFailure : std::runtime_error {
-  using std::runtime_error::runtime_error;
+    using std::runtime_error::runtime_error;
 };
 
 struct BoolResult {
-  // Faces the operation rebuilt.
-  std::vector<PolyFace> faces;
-  // Faces of a and of b that the other operand cannot reach, kept exactly as they are.
-  std::vector<int> keptA, keptB;
+    // Faces the operation rebuilt.
+    std::vector<PolyFace> faces;
+    // Faces of a and of b that the other operand cannot reach, kept exactly as they are.
+    std::vector<int> keptA, keptB;
 };
 
 // a op b. Faces that come from b take newColor; faces of a keep theirs. eps is the absolute

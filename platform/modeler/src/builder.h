@@ -11,7 +11,7 @@ namespace OvkModeler {
 
 // Low-level access to node internals for the modeller's own sources.
 class BodyAccess {
-public:
+  public:
     static Face* newFace(Body& body, Color color);
     // Appends an edge starting at v at the end of the face's loop.
     static Edge* appendEdge(Face* face, Vertex* v, Color color, std::uint32_t kind);
@@ -45,7 +45,7 @@ struct BuildFace {
 };
 
 class BodyBuilder {
-public:
+  public:
     int addVertex(const Point3d& p) {
         points_.push_back(p);
         return static_cast<int>(points_.size()) - 1;
@@ -65,7 +65,7 @@ public:
     // partner (the caller checks validity where it needs a closed solid).
     Body build() const;
 
-private:
+  private:
     std::vector<Point3d> points_;
     std::vector<BuildFace> faces_;
 };

@@ -109,7 +109,8 @@ bool isSimilarity(const Transf3d& t, double& factor) {
     }
     const double tol = 1e-9 * l * l;
     for (int i = 0; i < 3; ++i) {
-        if (std::fabs(c[i].lengthSqrd() - l * l) > tol || std::fabs(c[i].dot(c[(i + 1) % 3])) > tol) {
+        if (std::fabs(c[i].lengthSqrd() - l * l) > tol ||
+            std::fabs(c[i].dot(c[(i + 1) % 3])) > tol) {
             return false;
         }
     }
@@ -172,9 +173,7 @@ Body loft(const Profile& prof, const std::vector<Section>& secs, bool closed) {
             b.addVertex(secs[j].pts[i]);
         }
     }
-    const auto vid = [&](std::size_t j, int v) {
-        return secs[j].apex ? base[j] : base[j] + v;
-    };
+    const auto vid = [&](std::size_t j, int v) { return secs[j].apex ? base[j] : base[j] + v; };
     const std::size_t walls = closed ? secs.size() : secs.size() - 1;
     for (std::size_t j = 0; j < walls; ++j) {
         const std::size_t j1 = (j + 1) % secs.size();
@@ -188,8 +187,10 @@ Body loft(const Profile& prof, const std::vector<Section>& secs, bool closed) {
             const int c = prof.loop[(k + 1) % n];
             const std::uint32_t ringKind0 = (s0.approx ? Edge::kApprox : 0u) | prof.kind[k];
             const std::uint32_t ringKind1 = (s1.approx ? Edge::kApprox : 0u) | prof.kind[k];
-            const std::uint32_t longA = prof.smooth[static_cast<std::size_t>(a)] ? Edge::kApprox : 0u;
-            const std::uint32_t longC = prof.smooth[static_cast<std::size_t>(c)] ? Edge::kApprox : 0u;
+            const std::uint32_t longA =
+                prof.smooth[static_cast<std::size_t>(a)] ? Edge::kApprox : 0u;
+            const std::uint32_t longC =
+                prof.smooth[static_cast<std::size_t>(c)] ? Edge::kApprox : 0u;
             std::optional<Circle3d> c1 = k < s1.circ.size() ? s1.circ[k] : std::nullopt;
             if (c1) {
                 c1->normal = -c1->normal;  // the edge runs the other way on the wall
@@ -247,7 +248,8 @@ Body loft(const Profile& prof, const std::vector<Section>& secs, bool closed) {
             BuildFace f;
             f.color = gDefaultColor;
             for (std::size_t k = 0; k < n; ++k) {
-                f.loop.push_back(edgeOf(vid(secs.size() - 1, prof.loop[k]), prof.kind[k], sl.circ[k]));
+                f.loop.push_back(
+                    edgeOf(vid(secs.size() - 1, prof.loop[k]), prof.kind[k], sl.circ[k]));
             }
             b.addFace(std::move(f));
         }
@@ -260,7 +262,8 @@ Body loft(const Profile& prof, const std::vector<Section>& secs, bool closed) {
 // Profile from a point list whose segments may be arcs.
 Profile polygonProfile(const Point3d* points, const PolygonVertexData* const* data, int count,
                        const Vector3d& normalHint) {
-    require(points != nullptr && count >= 2, ErrorCode::kInvalidArgument, "polygon: too few points");
+    require(points != nullptr && count >= 2, ErrorCode::kInvalidArgument,
+            "polygon: too few points");
     Vector3d hint = normalHint;
     if (hint.isNull()) {
         hint = detail::newellNormal(std::vector<Point3d>(points, points + count));
@@ -344,7 +347,8 @@ Profile circleProfile(const Circle3d& c, int n, bool onCircle) {
     Profile prof;
     for (int i = 0; i < n; ++i) {
         const double a = 2.0 * kPi * i / n;
-        prof.verts.push_back(c.centre + u * (c.radius * std::cos(a)) + v * (c.radius * std::sin(a)));
+        prof.verts.push_back(c.centre + u * (c.radius * std::cos(a)) +
+                             v * (c.radius * std::sin(a)));
         prof.loop.push_back(i);
         prof.kind.push_back(onCircle ? Edge::kOnCircle : 0u);
         prof.circle.push_back(c);
@@ -357,8 +361,9 @@ Profile circleProfile(const Circle3d& c, int n, bool onCircle) {
 // ---------------------------------------------------------------------------------------------
 
 Body Body::box(const Point3d& corner, const Vector3d& size) {
-    require(std::fabs(size.x) > gEpsAbs && std::fabs(size.y) > gEpsAbs && std::fabs(size.z) > gEpsAbs,
-            ErrorCode::kInvalidArgument, "box: zero extent");
+    require(
+        std::fabs(size.x) > gEpsAbs && std::fabs(size.y) > gEpsAbs && std::fabs(size.z) > gEpsAbs,
+        ErrorCode::kInvalidArgument, "box: zero extent");
     const Point3d q = corner + size;
     const double x0 = std::min(corner.x, q.x), x1 = std::max(corner.x, q.x);
     const double y0 = std::min(corner.y, q.y), y1 = std::max(corner.y, q.y);
@@ -414,7 +419,8 @@ Body Body::extrusion(const Point3d* points, const PolygonVertexData* const* data
     prof.computeSmooth();
     Transf3d top = Transf3d::translation(extrusion);
     if (scale != 1.0 || twist != 0.0) {
-        top = top * Transf3d::rotation(Line3d(base, extrusion), twist) * Transf3d::scaling(scale, base);
+        top = top * Transf3d::rotation(Line3d(base, extrusion), twist) *
+              Transf3d::scaling(scale, base);
     }
     std::vector<Section> secs{placeSection(prof, Transf3d()), placeSection(prof, top)};
     return loft(prof, secs, false);
@@ -440,9 +446,9 @@ Body Body::cone(const Line3d& axis, double radiusBase, double radiusTop, int n) 
     prof.computeSmooth();
     Section s0 = placeSection(prof, apexBase ? Transf3d::scaling(0.0, axis.point) : Transf3d());
     const Point3d topCentre = axis.point + axis.vector;
-    Section s1 = placeSection(
-        prof, Transf3d::translation(axis.vector) *
-                  Transf3d::scaling(apexTop ? 0.0 : radiusTop / r, axis.point));
+    Section s1 =
+        placeSection(prof, Transf3d::translation(axis.vector) *
+                               Transf3d::scaling(apexTop ? 0.0 : radiusTop / r, axis.point));
     s0.apex = apexBase;
     s1.apex = apexTop;
     if (apexBase) {
@@ -470,8 +476,8 @@ Body Body::sphere(const Point3d& centre, double radius, int n) {
             sec.apex = true;
             sec.pts.assign(1, centre + Vector3d(0.0, 0.0, z));
         } else {
-            sec = placeSection(prof, Transf3d::translation(Vector3d(0.0, 0.0, z)) *
-                                         Transf3d::scaling(s, centre));
+            sec = placeSection(
+                prof, Transf3d::translation(Vector3d(0.0, 0.0, z)) * Transf3d::scaling(s, centre));
             sec.circ.assign(prof.size(), std::nullopt);
             sec.approx = true;
         }
@@ -489,7 +495,8 @@ Body Body::extrusionAlongPath(const Body& profile, const Body& endProfile, const
     (void)keepProfiles;
     require(map.isNull() && startIndices.empty() && endIndices.empty(), ErrorCode::kNotSupported,
             "sweep: morphing maps are not supported");
-    require(path != nullptr && count >= 2, ErrorCode::kInvalidArgument, "sweep: too few path points");
+    require(path != nullptr && count >= 2, ErrorCode::kInvalidArgument,
+            "sweep: too few path points");
     Profile prof = faceProfile(profile);
     Profile endProf;
     const bool morph = !endProfile.isNull();
@@ -605,7 +612,8 @@ Body Body::extrusionAlongPath(const Body& profile, const Body& endProfile, const
 Body Body::skin(const Body* const* profiles, int count, bool closed, bool capEnds,
                 const MorphingMap* const* maps, bool check, bool merge) {
     (void)capEnds;
-    require(profiles != nullptr && count >= 2, ErrorCode::kInvalidArgument, "skin: too few profiles");
+    require(profiles != nullptr && count >= 2, ErrorCode::kInvalidArgument,
+            "skin: too few profiles");
     if (maps != nullptr) {
         for (int i = 0; i < count; ++i) {
             require(maps[i] == nullptr || maps[i]->isNull(), ErrorCode::kNotSupported,

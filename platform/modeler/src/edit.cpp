@@ -51,7 +51,8 @@ double orient(double ax, double ay, double bx, double by, double cx, double cy) 
 }
 
 // Proper crossing of segments ab and cd (touching at shared end points does not count).
-bool crosses(const Frame& fr, const Point3d& a, const Point3d& b, const Point3d& c, const Point3d& d) {
+bool crosses(const Frame& fr, const Point3d& a, const Point3d& b, const Point3d& c,
+             const Point3d& d) {
     if (a.isEqual(c) || a.isEqual(d) || b.isEqual(c) || b.isEqual(d)) {
         return false;
     }
@@ -62,12 +63,14 @@ bool crosses(const Frame& fr, const Point3d& a, const Point3d& b, const Point3d&
     fr.map(d, dx, dy);
     const double o1 = orient(ax, ay, bx, by, cx, cy), o2 = orient(ax, ay, bx, by, dx, dy);
     const double o3 = orient(cx, cy, dx, dy, ax, ay), o4 = orient(cx, cy, dx, dy, bx, by);
-    if (((o1 > 0) != (o2 > 0)) && ((o3 > 0) != (o4 > 0)) && o1 != 0 && o2 != 0 && o3 != 0 && o4 != 0) {
+    if (((o1 > 0) != (o2 > 0)) && ((o3 > 0) != (o4 > 0)) && o1 != 0 && o2 != 0 && o3 != 0 &&
+        o4 != 0) {
         return true;
     }
     // A vertex lying on the other segment also blocks a bridge.
     const auto onSeg = [](double px, double py, double qx, double qy, double rx, double ry) {
-        if (std::fabs(orient(px, py, qx, qy, rx, ry)) > 1e-12 * ((qx - px) * (qx - px) + (qy - py) * (qy - py))) {
+        if (std::fabs(orient(px, py, qx, qy, rx, ry)) >
+            1e-12 * ((qx - px) * (qx - px) + (qy - py) * (qy - py))) {
             return false;
         }
         return std::min(px, qx) <= rx && rx <= std::max(px, qx) && std::min(py, qy) <= ry &&
@@ -84,12 +87,15 @@ struct LoopRec {
 
 // Merges one group of coplanar faces into `keep`. Answers false (and changes nothing) when the
 // boundary cannot be walked or a hole cannot be bridged.
-bool mergeGroup(Body& body, const std::vector<Face*>& group, Face* keep, TopologyChangeCallback* cb) {
+bool mergeGroup(Body& body, const std::vector<Face*>& group, Face* keep,
+                TopologyChangeCallback* cb) {
     std::unordered_map<const Face*, bool> in;
     for (Face* f : group) {
         in[f] = true;
     }
-    const auto inGroup = [&](const Edge* e) { return e->face() != nullptr && in.count(e->face()) != 0; };
+    const auto inGroup = [&](const Edge* e) {
+        return e->face() != nullptr && in.count(e->face()) != 0;
+    };
     const auto isBoundary = [&](const Edge* e) {
         const Edge* p = e->partner();
         return p == nullptr || p == e || !inGroup(p);
@@ -389,8 +395,8 @@ void Body::stitchFaces(bool, bool, bool) {
     const double eps = gEpsAbs;
     UnionFind uf(verts.size());
     for (std::size_t i = 0; i < verts.size(); ++i) {
-        for (std::size_t j = i + 1; j < verts.size() && verts[j]->point_.x - verts[i]->point_.x <= eps;
-             ++j) {
+        for (std::size_t j = i + 1;
+             j < verts.size() && verts[j]->point_.x - verts[i]->point_.x <= eps; ++j) {
             if (verts[i]->point_.isEqual(verts[j]->point_, eps)) {
                 uf.unite(static_cast<int>(j), static_cast<int>(i));
             }
@@ -401,7 +407,8 @@ void Body::stitchFaces(bool, bool, bool) {
     }
     for (Face* f = faces_; f != nullptr; f = f->next_) {
         for (Edge* e : loopEdges(f)) {
-            e->vertex_ = verts[static_cast<std::size_t>(uf.find(static_cast<int>(e->vertex_->tag_)))];
+            e->vertex_ =
+                verts[static_cast<std::size_t>(uf.find(static_cast<int>(e->vertex_->tag_)))];
         }
     }
     // 2. Drop edges that collapsed to a point, then faces left with fewer than 3 edges.

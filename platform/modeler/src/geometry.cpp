@@ -8,7 +8,7 @@ namespace OvkModeler {
 
 double gEpsAbs = 1e-6;
 double gEpsAbsSqrd = 1e-12;
-double gEpsNorSqrd = 1e-20;
+double gEpsNorSqrd = 1e-12;  // vectors shorter than 1e-6 count as null
 Color gDefaultColor = 0;
 
 namespace {
@@ -19,10 +19,16 @@ void setEpsAbs(double eps) {
     gEpsAbs = eps;
     gEpsAbsSqrd = eps * eps;
 }
-double epsAbs() { return gEpsAbs; }
+double epsAbs() {
+    return gEpsAbs;
+}
 
-bool keepInputBodiesWhenBooleanOperationsFail() { return gKeepInputs; }
-void setKeepInputBodiesWhenBooleanOperationsFail(bool keep) { gKeepInputs = keep; }
+bool keepInputBodiesWhenBooleanOperationsFail() {
+    return gKeepInputs;
+}
+void setKeepInputBodiesWhenBooleanOperationsFail(bool keep) {
+    gKeepInputs = keep;
+}
 
 const Point3d Point3d::kNull{0.0, 0.0, 0.0};
 const Vector3d Vector3d::kNull{0.0, 0.0, 0.0};
@@ -31,13 +37,17 @@ const Vector3d Vector3d::kYDir{0.0, 1.0, 0.0};
 const Vector3d Vector3d::kZDir{0.0, 0.0, 1.0};
 const MorphingMap MorphingMap::kNull{};
 
-double Point3d::distanceTo(const Point3d& p) const { return std::sqrt(distanceSqrdTo(p)); }
+double Point3d::distanceTo(const Point3d& p) const {
+    return std::sqrt(distanceSqrdTo(p));
+}
 double Point3d::distanceSqrdTo(const Point3d& p) const {
     const double dx = x - p.x, dy = y - p.y, dz = z - p.z;
     return dx * dx + dy * dy + dz * dz;
 }
 
-double Vector3d::length() const { return std::sqrt(lengthSqrd()); }
+double Vector3d::length() const {
+    return std::sqrt(lengthSqrd());
+}
 
 bool Vector3d::normalize() {
     const double l = length();
@@ -86,11 +96,14 @@ bool Plane::isEqual(const Plane& other, double eps) const {
     return std::fabs(d_ - other.d_) <= eps && (normal_ - other.normal_).lengthSqrd() <= eps * eps;
 }
 
-bool Plane::isOn(const Point3d& p, double eps) const { return std::fabs(signedDistance(p)) <= eps; }
+bool Plane::isOn(const Point3d& p, double eps) const {
+    return std::fabs(signedDistance(p)) <= eps;
+}
 
 // ---------------------------------------------------------------------------------------------
 
-Circle3d::Circle3d(const Point3d& c, const Vector3d& n, double r) : centre(c), normal(n.normal()), radius(r) {}
+Circle3d::Circle3d(const Point3d& c, const Vector3d& n, double r)
+    : centre(c), normal(n.normal()), radius(r) {}
 
 Circle3d::Circle3d(const Point3d& p, const Point3d& q, const Vector3d& n, double r, int side)
     : normal(n.normal()), radius(std::fabs(r)) {
@@ -140,7 +153,8 @@ Transf3d::Transf3d() {
 
 const Transf3d Transf3d::kTopView{};
 
-Transf3d::Transf3d(ProjectionType type, const Point3d& eye, const Point3d& target, const Vector3d& up)
+Transf3d::Transf3d(ProjectionType type, const Point3d& eye, const Point3d& target,
+                   const Vector3d& up)
     : Transf3d() {
     type_ = type;
     Vector3d zv = (eye - target).normal();  // towards the viewer
@@ -331,7 +345,9 @@ Interval1d Interval1d::operator&&(const Interval1d& o) const {
     return {std::max(lower, o.lower), std::min(upper, o.upper)};
 }
 
-double Interval3d::length() const { return isEmpty() ? 0.0 : upper.distanceTo(lower); }
+double Interval3d::length() const {
+    return isEmpty() ? 0.0 : upper.distanceTo(lower);
+}
 
 Point3d Interval3d::mid() const {
     return {0.5 * (lower.x + upper.x), 0.5 * (lower.y + upper.y), 0.5 * (lower.z + upper.z)};

@@ -25,7 +25,9 @@ Tri makeTri(const std::vector<Point3d>& p, int a, int b, int c) {
     return t;
 }
 
-double dist(const Tri& t, const Point3d& q) { return t.n.dot(Vector3d(q)) + t.d; }
+double dist(const Tri& t, const Point3d& q) {
+    return t.n.dot(Vector3d(q)) + t.d;
+}
 
 }  // namespace
 
@@ -122,8 +124,9 @@ Body Body::convexHull(const Point3d* points, int count) {
             tris.push_back(makeTri(p, u, v, static_cast<int>(i)));
         }
         if (tris.size() > 64 && tris.size() > 4 * p.size()) {
-            tris.erase(std::remove_if(tris.begin(), tris.end(), [](const Tri& t) { return !t.alive; }),
-                       tris.end());
+            tris.erase(
+                std::remove_if(tris.begin(), tris.end(), [](const Tri& t) { return !t.alive; }),
+                tris.end());
         }
     }
     detail::BodyBuilder bb;

@@ -24,7 +24,8 @@ constexpr std::size_t kEdgeSize = 17;
 constexpr std::size_t kCircleSize = 56;
 constexpr std::uint32_t kKnownKinds = Edge::kBridge | Edge::kApprox | Edge::kOnCircle;
 
-std::uint64_t fnv1a(const std::uint8_t* data, std::size_t n, std::uint64_t h = 1469598103934665603ull) {
+std::uint64_t fnv1a(const std::uint8_t* data, std::size_t n,
+                    std::uint64_t h = 1469598103934665603ull) {
     for (std::size_t i = 0; i < n; ++i) {
         h ^= data[i];
         h *= 1099511628211ull;
@@ -34,7 +35,7 @@ std::uint64_t fnv1a(const std::uint8_t* data, std::size_t n, std::uint64_t h = 1
 
 // Writes into a buffer sized in advance: no per-value growth checks.
 class Writer {
-public:
+  public:
     explicit Writer(std::uint8_t* out) : at_(out) {}
     template <class T>
     void put(T v) {
@@ -48,14 +49,16 @@ public:
     }
     std::uint8_t* at() const { return at_; }
 
-private:
+  private:
     std::uint8_t* at_;
 };
 
-[[noreturn]] void bad(const char* what) { throw ErrorCode(ErrorCode::kBadData, what); }
+[[noreturn]] void bad(const char* what) {
+    throw ErrorCode(ErrorCode::kBadData, what);
+}
 
 class Reader {
-public:
+  public:
     Reader(const std::uint8_t* data, std::size_t n) : data_(data), left_(n) {}
     std::size_t left() const { return left_; }
     template <class T>
@@ -81,7 +84,7 @@ public:
         return {x, y, z};
     }
 
-private:
+  private:
     const std::uint8_t* data_;
     std::size_t left_;
 };
@@ -103,11 +106,13 @@ void Body::save(SaveRestoreCallback* cb) const {
             e->tag_ = ne++;
             circles += e->isOnCircle() ? 1 : 0;
             if (e->vertex_->body_ != this) {
-                throw ErrorCode(ErrorCode::kInvalidBody, "save: edge uses a vertex of another body");
+                throw ErrorCode(ErrorCode::kInvalidBody,
+                                "save: edge uses a vertex of another body");
             }
         }
     }
-    const std::size_t payload = nv * kVertexSize + nf * kFaceSize + ne * kEdgeSize + circles * kCircleSize;
+    const std::size_t payload =
+        nv * kVertexSize + nf * kFaceSize + ne * kEdgeSize + circles * kCircleSize;
     std::vector<std::uint8_t> buf(kHeaderSize + payload + 8);
     Writer w(buf.data());
     for (char c : kMagic) {
@@ -183,7 +188,8 @@ void Body::restore(SaveRestoreCallback* cb) {
         bad("restore: reserved field set");
     }
     if (payload > kMaxPayload ||
-        std::uint64_t{nv} * kVertexSize + std::uint64_t{nf} * kFaceSize + std::uint64_t{ne} * kEdgeSize >
+        std::uint64_t{nv} * kVertexSize + std::uint64_t{nf} * kFaceSize +
+                std::uint64_t{ne} * kEdgeSize >
             payload ||
         std::uint64_t{nf} * 3 > ne) {
         bad("restore: counts do not fit the record length");

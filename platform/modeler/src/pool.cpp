@@ -21,7 +21,7 @@ namespace OvkModeler {
 namespace {
 
 class NodePool {
-public:
+  public:
     explicit NodePool(std::size_t size) : size_((size + 15) / 16 * 16) {}
 
     void* allocate(std::size_t size) {
@@ -51,7 +51,7 @@ public:
         free_ = n;
     }
 
-private:
+  private:
     struct Node {
         Node* next;
     };
@@ -66,7 +66,7 @@ private:
 
     void refill() {
         constexpr std::size_t kPerChunk = 4096;
-        auto* chunk = static_cast<char*>(::operator new(size_ * kPerChunk));
+        auto* chunk = static_cast<char*>(::operator new(size_* kPerChunk));
         chunks_.push_back(chunk);
         for (std::size_t i = kPerChunk; i-- > 0;) {
             Node* n = reinterpret_cast<Node*>(chunk + i * size_);
@@ -100,19 +100,43 @@ NodePool& vertexPool() {
 #endif
 
 #if defined(OVK_PLAIN_HEAP)
-void* Face::operator new(std::size_t size) { return ::operator new(size); }
-void Face::operator delete(void* p, std::size_t) { ::operator delete(p); }
-void* Edge::operator new(std::size_t size) { return ::operator new(size); }
-void Edge::operator delete(void* p, std::size_t) { ::operator delete(p); }
-void* Vertex::operator new(std::size_t size) { return ::operator new(size); }
-void Vertex::operator delete(void* p, std::size_t) { ::operator delete(p); }
+void* Face::operator new(std::size_t size) {
+    return ::operator new(size);
+}
+void Face::operator delete(void* p, std::size_t) {
+    ::operator delete(p);
+}
+void* Edge::operator new(std::size_t size) {
+    return ::operator new(size);
+}
+void Edge::operator delete(void* p, std::size_t) {
+    ::operator delete(p);
+}
+void* Vertex::operator new(std::size_t size) {
+    return ::operator new(size);
+}
+void Vertex::operator delete(void* p, std::size_t) {
+    ::operator delete(p);
+}
 #else
-void* Face::operator new(std::size_t size) { return facePool().allocate(size); }
-void Face::operator delete(void* p, std::size_t size) { facePool().release(p, size); }
-void* Edge::operator new(std::size_t size) { return edgePool().allocate(size); }
-void Edge::operator delete(void* p, std::size_t size) { edgePool().release(p, size); }
-void* Vertex::operator new(std::size_t size) { return vertexPool().allocate(size); }
-void Vertex::operator delete(void* p, std::size_t size) { vertexPool().release(p, size); }
+void* Face::operator new(std::size_t size) {
+    return facePool().allocate(size);
+}
+void Face::operator delete(void* p, std::size_t size) {
+    facePool().release(p, size);
+}
+void* Edge::operator new(std::size_t size) {
+    return edgePool().allocate(size);
+}
+void Edge::operator delete(void* p, std::size_t size) {
+    edgePool().release(p, size);
+}
+void* Vertex::operator new(std::size_t size) {
+    return vertexPool().allocate(size);
+}
+void Vertex::operator delete(void* p, std::size_t size) {
+    vertexPool().release(p, size);
+}
 #endif
 
 }  // namespace OvkModeler

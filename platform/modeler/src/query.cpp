@@ -8,11 +8,6 @@ namespace OvkModeler {
 
 namespace {
 
-// Ray results as callers read them: 1 to 3 when the ray starts on the surface (face, edge,
-// vertex), 4 to 6 when it enters the surface at the returned distance.
-constexpr int kStartOnFace = 1;
-constexpr int kEnterFace = 4;
-
 enum class OnFace { Outside, Inside, OnEdge, OnVertex };
 
 // Where a point of the face plane lies relative to the face region, with tolerance eps.
@@ -110,9 +105,12 @@ const Vector3d kProbe[] = {{0.5773, 0.5774, 0.5775}, {-0.31, 0.71, 0.63}, {0.83,
 
 int kindOffset(OnFace where) {
     switch (where) {
-        case OnFace::OnEdge: return 1;
-        case OnFace::OnVertex: return 2;
-        default: return 0;
+        case OnFace::OnEdge:
+            return 1;
+        case OnFace::OnVertex:
+            return 2;
+        default:
+            return 0;
     }
 }
 
@@ -159,10 +157,10 @@ RayBodyIntersection Body::rayIntersection(const Line3d& ray, double tolerance, d
     }
     if (c.t <= eps) {
         t = 0.0;
-        return static_cast<RayBodyIntersection>(kStartOnFace + kindOffset(c.where));
+        return static_cast<RayBodyIntersection>(kRayStartOnFace + kindOffset(c.where));
     }
     t = c.t;
-    return static_cast<RayBodyIntersection>(kEnterFace + kindOffset(c.where));
+    return static_cast<RayBodyIntersection>(kRayEnterFace + kindOffset(c.where));
 }
 
 bool extremeVertices(const Body& body, const Vector3d& dir, Vertex*& lowest, Vertex*& highest) {
@@ -189,7 +187,8 @@ int findFace(const Body& body, const Plane& plane, std::vector<Face*>& faces) {
         return 0;
     }
     for (Face* f = body.faceList(); f != nullptr; f = f->next()) {
-        if (std::abs(std::abs(f->plane().normal().dot(plane.normal())) - 1.0) > gEpsNorSqrd + 1e-12) {
+        if (std::abs(std::abs(f->plane().normal().dot(plane.normal())) - 1.0) >
+            gEpsNorSqrd + 1e-12) {
             continue;
         }
         bool on = f->edgeLoop() != nullptr;

@@ -19,7 +19,9 @@ Vertex::Vertex(Body* body, const Point3d& point) : point_(point) {
 // ---------------------------------------------------------------------------------------------
 // Edge
 
-const Plane& Edge::plane() const { return face_->plane(); }
+const Plane& Edge::plane() const {
+    return face_->plane();
+}
 
 bool Edge::isManifold() const {
     return partner_ != nullptr && partner_ != this && partner_->partner_ == this &&
@@ -293,7 +295,9 @@ Edge* BodyAccess::appendEdge(Face* face, Vertex* v, Color color, std::uint32_t k
 // Body ownership
 
 Body::Body() = default;
-Body::~Body() { clear(); }
+Body::~Body() {
+    clear();
+}
 
 void Body::clear() {
     Face* f = faces_;
@@ -314,7 +318,9 @@ void Body::clear() {
     faceCount_ = vertexCount_ = 0;
 }
 
-void Body::init() { clear(); }
+void Body::init() {
+    clear();
+}
 
 void Body::linkFace(Face* f) {
     f->body_ = this;
@@ -400,7 +406,9 @@ Body& Body::operator=(const Body& other) {
     return *this;
 }
 
-Body::Body(Body&& other) noexcept { *this = std::move(other); }
+Body::Body(Body&& other) noexcept {
+    *this = std::move(other);
+}
 
 Body& Body::operator=(Body&& other) noexcept {
     if (this == &other) {
@@ -647,8 +655,12 @@ Body& Body::transform(const Transf3d& t) {
     return *this;
 }
 
-Body& Body::translate(const Vector3d& v) { return transform(Transf3d::translation(v)); }
-Body& Body::mirror(const Plane& plane) { return transform(Transf3d::mirroring(plane)); }
+Body& Body::translate(const Vector3d& v) {
+    return transform(Transf3d::translation(v));
+}
+Body& Body::mirror(const Plane& plane) {
+    return transform(Transf3d::mirroring(plane));
+}
 Body& Body::scale(double factor, const Point3d& centre) {
     return transform(Transf3d::scaling(factor, centre));
 }

@@ -15,7 +15,9 @@ double cross(const P2& a, const P2& b, const P2& c) {
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
-bool same(const P2& a, const P2& b) { return a.x == b.x && a.y == b.y; }
+bool same(const P2& a, const P2& b) {
+    return a.x == b.x && a.y == b.y;
+}
 
 // Inside or on the triangle abc (counter-clockwise).
 bool inTriangle(const P2& p, const P2& a, const P2& b, const P2& c) {

@@ -8,10 +8,6 @@
 #include <string>
 #include <vector>
 
-namespace OvkModeler::testing {
-void failNextBoolean();
-}
-
 namespace {
 
 using namespace OvkModeler;
@@ -20,15 +16,17 @@ Body boxAt(double x0, double y0, double z0, double x1, double y1, double z1) {
     return Body::box(Point3d(x0, y0, z0), Vector3d(x1 - x0, y1 - y0, z1 - z0));
 }
 
-double vol(const Body& b) { return b.isNull() ? 0.0 : b.volume(); }
+double vol(const Body& b) {
+    return b.isNull() ? 0.0 : b.volume();
+}
 
 // Restores the default colour a test changes.
 class DefaultColorScope {
-public:
+  public:
     explicit DefaultColorScope(Color c) : saved_(gDefaultColor) { gDefaultColor = c; }
     ~DefaultColorScope() { gDefaultColor = saved_; }
 
-private:
+  private:
     Color saved_;
 };
 
@@ -55,7 +53,9 @@ struct RandomSolids {
     std::mt19937 rng;
     explicit RandomSolids(unsigned seed) : rng(seed) {}
 
-    double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
+    double uniform(double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    }
     // Half of the coordinates snap to a 5 mm grid so that faces coincide often.
     double coord(double lo, double hi, bool snap) {
         const double v = uniform(lo, hi);
@@ -67,7 +67,8 @@ struct RandomSolids {
         const int kind = static_cast<int>(uniform(0, 3));
         const Point3d c(coord(0, 20, snap), coord(0, 20, snap), coord(0, 20, snap));
         if (kind == 0) {
-            return Body::box(c, Vector3d(coord(5, 30, snap), coord(5, 30, snap), coord(5, 30, snap)));
+            return Body::box(c,
+                             Vector3d(coord(5, 30, snap), coord(5, 30, snap), coord(5, 30, snap)));
         }
         if (kind == 1) {
             // Prism over a random triangle or quadrilateral (convex: corners around a circle).
@@ -148,9 +149,9 @@ std::vector<HardCase> hardCases() {
         {"body wholly inside", boxAt(2, 2, 2, 4, 4, 4), cube, 1000, 8, 0, 2},
         {"identical operands", cube, cube, 1000, 1000, 0, 2},
         {"disjoint operands", cube, boxAt(20, 0, 0, 30, 10, 10), 2000, 0, 1000, 0},
-        {"disjoint, boxes overlap", cube, Body::tetrahedron({11, 11, 0}, {20, 11, 0}, {11, 20, 0},
-                                                           {11, 11, 9}),
-         1000 + 121.5, 0, 1000, 0},
+        {"disjoint, boxes overlap", cube,
+         Body::tetrahedron({11, 11, 0}, {20, 11, 0}, {11, 20, 0}, {11, 11, 9}), 1000 + 121.5, 0,
+         1000, 0},
         {"sliver overlap", cube, boxAt(9.999, 0, 0, 20, 10, 10), 2000, 0.1, 999.9, 2},
         {"through hole", cube, boxAt(3, 3, -5, 7, 7, 15), 1160, 160, 840, 2},
         {"crossing bars", boxAt(0, 4, 4, 10, 6, 6), boxAt(4, 0, 4, 6, 10, 6), 72, 8, 32, 2},
@@ -315,12 +316,13 @@ TEST(BooleanFailure, InputsUnchangedAfterForcedFailure) {
     const Body b = boxAt(50, 50, 0, 150, 150, 10);
     const std::string before = fingerprint(a), tool = fingerprint(b);
     using Op = void (*)(Body&, const Body&);
-    const Op ops[] = {[](Body& x, const Body& y) { x += y; }, [](Body& x, const Body& y) { x -= y; },
-                      [](Body& x, const Body& y) { x *= y; },
-                      [](Body& x, const Body&) { x -= Plane(Point3d(0, 0, 5), Vector3d::kZDir); },
-                      [](Body& x, const Body&) { x.section(Plane(Point3d(0, 0, 5), Vector3d::kZDir), true); }};
+    const Op ops[] = {
+        [](Body& x, const Body& y) { x += y; }, [](Body& x, const Body& y) { x -= y; },
+        [](Body& x, const Body& y) { x *= y; },
+        [](Body& x, const Body&) { x -= Plane(Point3d(0, 0, 5), Vector3d::kZDir); },
+        [](Body& x, const Body&) { x.section(Plane(Point3d(0, 0, 5), Vector3d::kZDir), true); }};
     for (Op op : ops) {
-        OvkModeler::testing::failNextBoolean();
+        OvkModeler::faults::failNextBoolean();
         try {
             op(a, b);
             ADD_FAILURE() << "no exception";

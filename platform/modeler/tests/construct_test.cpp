@@ -23,14 +23,16 @@ int countEdges(const Body& b, bool (Edge::*pred)() const) {
     return n;
 }
 
-double ngonArea(int n, double r) { return 0.5 * n * r * r * std::sin(2.0 * kPi / n); }
+double ngonArea(int n, double r) {
+    return 0.5 * n * r * r * std::sin(2.0 * kPi / n);
+}
 
 struct PrimitiveCase {
     const char* name;
     std::function<Body()> make;
     double volume;
-    double area;    // < 0: not checked
-    int faces;      // < 0: not checked
+    double area;  // < 0: not checked
+    int faces;    // < 0: not checked
 };
 
 std::vector<PrimitiveCase> primitiveCases() {
@@ -39,33 +41,65 @@ std::vector<PrimitiveCase> primitiveCases() {
     const double side = 2.0 * r * std::sin(kPi / n);
     const double a0 = ngonArea(n, r), a1 = ngonArea(n, 2.0);
     const double slant = std::hypot(h, (r - 2.0) * std::cos(kPi / n));
-    static const Point3d lshape[] = {{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {1, 1, 0}, {1, 3, 0}, {0, 3, 0}};
+    static const Point3d lshape[] = {{0, 0, 0}, {4, 0, 0}, {4, 1, 0},
+                                     {1, 1, 0}, {1, 3, 0}, {0, 3, 0}};
     return {
-        {"box", [] { return Body::box({1, 2, 3}, {2, 3, 4}); }, 24.0, 52.0, 6},
-        {"box from negative size", [] { return Body::box({0, 0, 0}, {-2, -3, 4}); }, 24.0, 52.0, 6},
-        {"tetrahedron", [] { return Body::tetrahedron({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}); },
+        {"box",
+         [] {
+             return Body::box({1, 2, 3}, {2, 3, 4});
+         },
+         24.0, 52.0, 6},
+        {"box from negative size",
+         [] {
+             return Body::box({0, 0, 0}, {-2, -3, 4});
+         },
+         24.0, 52.0, 6},
+        {"tetrahedron",
+         [] {
+             return Body::tetrahedron({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+         },
          1.0 / 6.0, 1.5 + std::sqrt(3.0) / 2.0, 4},
         {"tetrahedron given inside out",
-         [] { return Body::tetrahedron({0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}); }, 1.0 / 6.0,
-         1.5 + std::sqrt(3.0) / 2.0, 4},
-        {"cylinder", [=] { return Body::cylinder(Line3d({1, 1, 1}, {0, 0, h}), r, n); }, a0 * h,
-         2.0 * a0 + n * side * h, n + 2},
-        {"tilted cylinder",
-         [=] { return Body::cylinder(Line3d({0, 0, 0}, Vector3d(1, 2, 2) * (h / 3.0)), r, n); },
+         [] {
+             return Body::tetrahedron({0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1});
+         },
+         1.0 / 6.0, 1.5 + std::sqrt(3.0) / 2.0, 4},
+        {"cylinder",
+         [=] {
+             return Body::cylinder(Line3d({1, 1, 1}, {0, 0, h}), r, n);
+         },
          a0 * h, 2.0 * a0 + n * side * h, n + 2},
-        {"frustum", [=] { return Body::cone(Line3d({0, 0, 0}, {0, 0, h}), r, 2.0, n); },
+        {"tilted cylinder",
+         [=] {
+             return Body::cylinder(Line3d({0, 0, 0}, Vector3d(1, 2, 2) * (h / 3.0)), r, n);
+         },
+         a0 * h, 2.0 * a0 + n * side * h, n + 2},
+        {"frustum",
+         [=] {
+             return Body::cone(Line3d({0, 0, 0}, {0, 0, h}), r, 2.0, n);
+         },
          h / 3.0 * (a0 + a1 + std::sqrt(a0 * a1)),
          a0 + a1 + n * 0.5 * (side + 2.0 * 2.0 * std::sin(kPi / n)) * slant, n + 2},
-        {"cone to a point", [=] { return Body::cone(Line3d({0, 0, 0}, {0, 0, h}), r, 0.0, n); },
+        {"cone to a point",
+         [=] {
+             return Body::cone(Line3d({0, 0, 0}, {0, 0, h}), r, 0.0, n);
+         },
          h / 3.0 * a0, -1.0, n + 1},
-        {"cone from a point", [=] { return Body::cone(Line3d({0, 0, 0}, {0, 0, h}), 0.0, r, n); },
+        {"cone from a point",
+         [=] {
+             return Body::cone(Line3d({0, 0, 0}, {0, 0, h}), 0.0, r, n);
+         },
          h / 3.0 * a0, -1.0, n + 1},
         {"L extrusion",
-         [] { return Body::extrusion(lshape, nullptr, 6, Vector3d::kNull, {0, 0, 2}); }, 12.0,
-         2.0 * 6.0 + 2.0 * 14.0, 8},
+         [] {
+             return Body::extrusion(lshape, nullptr, 6, Vector3d::kNull, {0, 0, 2});
+         },
+         12.0, 2.0 * 6.0 + 2.0 * 14.0, 8},
         {"L extrusion downwards",
-         [] { return Body::extrusion(lshape, nullptr, 6, Vector3d::kZDir, {0, 0, -2}); }, 12.0,
-         2.0 * 6.0 + 2.0 * 14.0, 8},
+         [] {
+             return Body::extrusion(lshape, nullptr, 6, Vector3d::kZDir, {0, 0, -2});
+         },
+         12.0, 2.0 * 6.0 + 2.0 * 14.0, 8},
         {"hull of box corners and inner points",
          [] {
              std::vector<Point3d> pts;
@@ -117,17 +151,54 @@ TEST(ConstructPrimitives, SphereApproachesItsFormulaFromInside) {
     EXPECT_NEAR(last, 4.0 / 3.0 * kPi * r * r * r, 0.02 * last);
 }
 
+TEST(ConstructPrimitives, HullOfRandomPointsEnclosesThem) {
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<double> u(-10.0, 10.0);
+    for (int round = 0; round < 10; ++round) {
+        std::vector<Point3d> pts;
+        for (int i = 0; i < 200; ++i) {
+            pts.push_back({u(rng), u(rng), round % 2 == 0 ? u(rng) : u(rng) * 0.01});
+        }
+        const Body h = Body::convexHull(pts.data(), static_cast<int>(pts.size()));
+        ASSERT_TRUE(h.isValid()) << round;
+        for (Face* f = h.faceList(); f != nullptr; f = f->next()) {
+            for (const Point3d& p : pts) {
+                ASSERT_LE(f->plane().signedDistance(p), 1e-9) << round;
+            }
+        }
+        for (Vertex* v = h.vertexList(); v != nullptr; v = v->next()) {
+            bool input = false;
+            for (const Point3d& p : pts) {
+                input = input || p == v->point();
+            }
+            EXPECT_TRUE(input);
+        }
+    }
+}
+
 TEST(ConstructPrimitives, BadArgumentsThrow) {
     const Point3d flat[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     const std::vector<std::function<void()>> calls = {
-        [] { (void)Body::box({0, 0, 0}, {1, 0, 1}); },
-        [] { (void)Body::tetrahedron({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}); },
+        [] {
+            (void)Body::box({0, 0, 0}, {1, 0, 1});
+        },
+        [] {
+            (void)Body::tetrahedron({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0});
+        },
         [=] { (void)Body::convexHull(flat, 4); },
         [=] { (void)Body::convexHull(flat, 3); },
-        [&] { (void)Body::extrusion(flat, nullptr, 4, Vector3d::kNull, {1, 0, 0}); },
-        [] { (void)Body::cylinder(Line3d({0, 0, 0}, {0, 0, 0}), 1.0, 8); },
-        [] { (void)Body::cylinder(Line3d({0, 0, 0}, {0, 0, 1}), 1.0, 2); },
-        [] { (void)Body::sphere({0, 0, 0}, 0.0, 8); },
+        [&] {
+            (void)Body::extrusion(flat, nullptr, 4, Vector3d::kNull, {1, 0, 0});
+        },
+        [] {
+            (void)Body::cylinder(Line3d({0, 0, 0}, {0, 0, 0}), 1.0, 8);
+        },
+        [] {
+            (void)Body::cylinder(Line3d({0, 0, 0}, {0, 0, 1}), 1.0, 2);
+        },
+        [] {
+            (void)Body::sphere({0, 0, 0}, 0.0, 8);
+        },
     };
     for (std::size_t i = 0; i < calls.size(); ++i) {
         EXPECT_THROW(calls[i](), ErrorCode) << i;
@@ -150,7 +221,8 @@ TEST(ConstructPrimitives, NewFacesTakeTheDefaultColour) {
 TEST(ConstructArcs, ExtrusionWithCircleArcFlagsItsEdges) {
     // A 10 x 10 square whose top side is replaced by a half circle of radius 5 over it.
     const Point3d pts[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
-    const PolygonVertexData arc(PolygonVertexData::kArcByCircle, Circle3d({5, 10, 0}, {0, 0, 1}, 5.0), 12);
+    const PolygonVertexData arc(PolygonVertexData::kArcByCircle,
+                                Circle3d({5, 10, 0}, {0, 0, 1}, 5.0), 12);
     const PolygonVertexData* data[] = {nullptr, nullptr, &arc, nullptr};
     const Body b = Body::extrusion(pts, data, 4, Vector3d::kZDir, {0, 0, 3});
     ASSERT_TRUE(b.isValid());
@@ -218,18 +290,18 @@ TEST(ConstructSweep, StraightBentAndClosedPaths) {
     const std::vector<int> none;
     {
         const Point3d path[] = {{0, 0, 0}, {0, 0, 10}};
-        const Body b = Body::extrusionAlongPath(prof, Body(), path, nullptr, 2, false, true,
-                                                Point3d::kNull, 1.0, 0.0, MorphingMap::kNull, false,
-                                                none, none);
+        const Body b =
+            Body::extrusionAlongPath(prof, Body(), path, nullptr, 2, false, true, Point3d::kNull,
+                                     1.0, 0.0, MorphingMap::kNull, false, none, none);
         EXPECT_TRUE(b.isValid());
         EXPECT_NEAR(b.volume(), 40.0, 1e-9);
     }
     {
         // An L path: a mitred joint keeps volume = area x centre-line length.
         const Point3d path[] = {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}};
-        const Body b = Body::extrusionAlongPath(prof, Body(), path, nullptr, 3, false, true,
-                                                Point3d::kNull, 1.0, 0.0, MorphingMap::kNull, false,
-                                                none, none);
+        const Body b =
+            Body::extrusionAlongPath(prof, Body(), path, nullptr, 3, false, true, Point3d::kNull,
+                                     1.0, 0.0, MorphingMap::kNull, false, none, none);
         EXPECT_TRUE(b.isValid());
         EXPECT_NEAR(b.volume(), 80.0, 1e-9);
         EXPECT_EQ(b.faceCount(), 10);
@@ -238,9 +310,9 @@ TEST(ConstructSweep, StraightBentAndClosedPaths) {
         // A closed square frame in the xz plane.
         const Body p = squareProfile({0, 0, 0}, 1.0, Vector3d::kXDir, Vector3d::kYDir);
         const Point3d path[] = {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, {10, 0, 0}};
-        const Body b = Body::extrusionAlongPath(p, Body(), path, nullptr, 4, true, true,
-                                                Point3d::kNull, 1.0, 0.0, MorphingMap::kNull, false,
-                                                none, none);
+        const Body b =
+            Body::extrusionAlongPath(p, Body(), path, nullptr, 4, true, true, Point3d::kNull, 1.0,
+                                     0.0, MorphingMap::kNull, false, none, none);
         EXPECT_TRUE(b.isValid());
         EXPECT_NEAR(b.volume(), 4.0 * 40.0, 1e-9);
         EXPECT_EQ(b.vertexCount() - b.edgeCount() / 2 + b.faceCount(), 0);  // a ring: genus 1
@@ -251,10 +323,12 @@ TEST(ConstructSweep, ArcPathFlagsSeamsAndMorphingMapsAreRefused) {
     const Body prof = squareProfile({0, 0, 0}, 1.0, Vector3d::kXDir, Vector3d::kYDir);
     const std::vector<int> none;
     const Point3d path[] = {{0, 0, 0}, {0, 0, 10}, {10, 0, 20}};
-    const PolygonVertexData arc(PolygonVertexData::kArcByCircle, Circle3d({10, 0, 10}, {0, 1, 0}, 10.0), 8);
+    const PolygonVertexData arc(PolygonVertexData::kArcByCircle,
+                                Circle3d({10, 0, 10}, {0, 1, 0}, 10.0), 8);
     const PolygonVertexData* data[] = {nullptr, &arc, nullptr};
-    const Body b = Body::extrusionAlongPath(prof, Body(), path, data, 3, false, true, Point3d::kNull,
-                                            1.0, 0.0, MorphingMap::kNull, false, none, none);
+    const Body b =
+        Body::extrusionAlongPath(prof, Body(), path, data, 3, false, true, Point3d::kNull, 1.0, 0.0,
+                                 MorphingMap::kNull, false, none, none);
     ASSERT_TRUE(b.isValid());
     // 7 inner joints of the arc: each ring of 4 edges is a seam on both sides.
     EXPECT_EQ(countEdges(b, &Edge::isApprox), 7 * 4 * 2);
@@ -280,10 +354,12 @@ TEST(ConstructSkin, FrustumThroughTwoSquares) {
 
 TEST(ConstructExtrusion, TwistedTopGivesTriangulatedWalls) {
     const Point3d pts[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
-    const Body b = Body::extrusion(pts, nullptr, 4, Vector3d::kZDir, {0, 0, 5}, {0, 0, 0}, 1.0, 0.3);
+    const Body b =
+        Body::extrusion(pts, nullptr, 4, Vector3d::kZDir, {0, 0, 5}, {0, 0, 0}, 1.0, 0.3);
     ASSERT_TRUE(b.isValid());
     EXPECT_EQ(b.faceCount(), 2 + 8);
-    const Body s = Body::extrusion(pts, nullptr, 4, Vector3d::kZDir, {0, 0, 6}, {0, 0, 0}, 0.5, 0.0);
+    const Body s =
+        Body::extrusion(pts, nullptr, 4, Vector3d::kZDir, {0, 0, 6}, {0, 0, 0}, 0.5, 0.0);
     ASSERT_TRUE(s.isValid());
     EXPECT_NEAR(s.volume(), 6.0 / 3.0 * (4.0 + 1.0 + 2.0), 1e-9);
 }
@@ -370,8 +446,9 @@ TEST(EditMerge, HoleIsJoinedByABridgePair) {
     // Swept into a solid with a hole through it.
     const Point3d path[] = {{0, 0, 0}, {0, 0, 2}};
     const std::vector<int> none;
-    const Body tube = Body::extrusionAlongPath(a, Body(), path, nullptr, 2, false, true, Point3d::kNull,
-                                               1.0, 0.0, MorphingMap::kNull, false, none, none);
+    const Body tube =
+        Body::extrusionAlongPath(a, Body(), path, nullptr, 2, false, true, Point3d::kNull, 1.0, 0.0,
+                                 MorphingMap::kNull, false, none, none);
     ASSERT_TRUE(tube.isValid());
     EXPECT_NEAR(tube.volume(), 64.0, 1e-9);
     EXPECT_EQ(tube.faceCount(), 2 + 8);
@@ -425,9 +502,15 @@ TEST(EditTopology, ValidityCatchesDamage) {
         std::function<void(Body&)> apply;
     };
     const std::vector<Damage> cases = {
-        {"vertex moved off its faces", [](Body& b) { b.vertexList()->setPoint({-0.5, 0.2, 0.1}); }},
+        {"vertex moved off its faces",
+         [](Body& b) {
+             b.vertexList()->setPoint({-0.5, 0.2, 0.1});
+         }},
         {"partner broken", [](Body& b) { b.faceList()->edgeLoop()->setPartner(nullptr); }},
-        {"unused vertex", [](Body& b) { b.addVertex({5, 5, 5}); }},
+        {"unused vertex",
+         [](Body& b) {
+             b.addVertex({5, 5, 5});
+         }},
         {"face removed",
          [](Body& b) {
              Face* f = b.faceList();

@@ -13,7 +13,7 @@ namespace {
 using namespace OvkModeler;
 
 class MemorySink : public SaveRestoreCallback {
-public:
+  public:
     std::vector<std::uint8_t> bytes;
     std::size_t pos = 0;
     void saveBytes(const void* data, std::size_t count) override {
@@ -32,7 +32,7 @@ public:
 
 // A source that, like a plain file carrier past its end, hands over nothing but says yes.
 class SilentShortSource : public SaveRestoreCallback {
-public:
+  public:
     std::vector<std::uint8_t> bytes;
     std::size_t pos = 0;
     void saveBytes(const void*, std::size_t) override {}
@@ -125,7 +125,8 @@ TEST(PersistRoundTrip, BodiesComeBackTheSame) {
         EXPECT_EQ(b.edgeCount(), a.edgeCount());
         EXPECT_EQ(b.isValid(), a.isValid());
         EXPECT_EQ(b.volume(), a.volume());
-        for (Face *f = a.faceList(), *g = b.faceList(); f != nullptr; f = f->next(), g = g->next()) {
+        for (Face *f = a.faceList(), *g = b.faceList(); f != nullptr;
+             f = f->next(), g = g->next()) {
             EXPECT_EQ(f->color(), g->color());
             Edge* e = f->edgeLoop();
             Edge* h = g->edgeLoop();
@@ -194,9 +195,15 @@ TEST(PersistHostileBytes, RandomMutationsNeverCrash) {
         for (int k = 0; k < flips && !m.empty(); ++k) {
             const std::size_t at = rng() % m.size();
             switch (rng() % 3) {
-                case 0: m[at] ^= static_cast<std::uint8_t>(1u << (rng() % 8)); break;
-                case 1: m[at] = static_cast<std::uint8_t>(rng()); break;
-                default: m.resize(at); break;
+                case 0:
+                    m[at] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
+                    break;
+                case 1:
+                    m[at] = static_cast<std::uint8_t>(rng());
+                    break;
+                default:
+                    m.resize(at);
+                    break;
             }
         }
         // Half the rounds keep a matching checksum, so the structural checks are exercised.
@@ -286,7 +293,9 @@ TEST(Triangulate, PolygonsCoverEveryFaceExactly) {
                 if (j == 1 && (i == 1 || i == 3)) {
                     continue;  // the holes
                 }
-                const Point3d q[] = {{xs[i], xs[j], 0}, {xs[i], xs[j + 1], 0}, {xs[i + 1], xs[j + 1], 0},
+                const Point3d q[] = {{xs[i], xs[j], 0},
+                                     {xs[i], xs[j + 1], 0},
+                                     {xs[i + 1], xs[j + 1], 0},
                                      {xs[i + 1], xs[j], 0}};
                 new Face(q, 4, nullptr, true, &plate, nullptr);
             }
@@ -308,7 +317,8 @@ TEST(Triangulate, PolygonsCoverEveryFaceExactly) {
             b.triangulate(&c, type);
             EXPECT_EQ(c.bad, 0) << k;
             for (Face* f = b.faceList(); f != nullptr; f = f->next()) {
-                EXPECT_NEAR(c.area[f], f->area(), 1e-9 * (1.0 + f->area())) << k << " type " << type;
+                EXPECT_NEAR(c.area[f], f->area(), 1e-9 * (1.0 + f->area()))
+                    << k << " type " << type;
             }
         }
     }

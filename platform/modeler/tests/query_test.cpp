@@ -10,7 +10,7 @@ namespace {
 using namespace OvkModeler;
 
 class QueryTest : public ::testing::Test {
-protected:
+  protected:
     // A 10 mm cube with a 2 mm cavity in its middle.
     QueryTest() : cube_(Body::box(Point3d(0, 0, 0), Vector3d(10, 10, 10))) {
         hollow_ = cube_;
@@ -24,16 +24,16 @@ TEST_F(QueryTest, Contains) {
         Point3d p;
         bool cube, hollow;
     } cases[] = {
-        {{5, 5, 5}, true, false},        // inside the cavity of the hollow cube
-        {{1, 1, 1}, true, true},         // solid material
-        {{5, 5, 4.5}, true, false},      // cavity, below its centre
-        {{11, 5, 5}, false, false},      // outside
-        {{10, 5, 5}, true, true},        // on a face
-        {{10, 10, 5}, true, true},       // on an edge
-        {{0, 0, 0}, true, true},         // on a vertex
-        {{4, 5, 5}, true, true},         // on the cavity wall
-        {{-1e-3, 5, 5}, false, false},   // just outside
-        {{5, 5, 10.5}, false, false},    // above, in line with the cavity
+        {{5, 5, 5}, true, false},       // inside the cavity of the hollow cube
+        {{1, 1, 1}, true, true},        // solid material
+        {{5, 5, 4.5}, true, false},     // cavity, below its centre
+        {{11, 5, 5}, false, false},     // outside
+        {{10, 5, 5}, true, true},       // on a face
+        {{10, 10, 5}, true, true},      // on an edge
+        {{0, 0, 0}, true, true},        // on a vertex
+        {{4, 5, 5}, true, true},        // on the cavity wall
+        {{-1e-3, 5, 5}, false, false},  // just outside
+        {{5, 5, 10.5}, false, false},   // above, in line with the cavity
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.p.x << "," << c.p.y << "," << c.p.z);
@@ -71,7 +71,8 @@ TEST_F(QueryTest, RayIntersection) {
     double t = 0;
     EXPECT_EQ(Body().rayIntersection(Line3d({0, 0, 0}, {1, 0, 0}), gEpsAbs, t), kRayMiss);
     // The cavity is hit first from inside the material around it.
-    EXPECT_EQ(static_cast<int>(hollow_.rayIntersection(Line3d({5, 5, 1}, {0, 0, 1}), gEpsAbs, t)), 4);
+    EXPECT_EQ(static_cast<int>(hollow_.rayIntersection(Line3d({5, 5, 1}, {0, 0, 1}), gEpsAbs, t)),
+              4);
     EXPECT_NEAR(t, 3, 1e-9);
 }
 

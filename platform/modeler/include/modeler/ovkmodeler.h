@@ -37,19 +37,19 @@ inline constexpr double kPi = 3.14159265358979323846;
 // Global tolerances. setEpsAbs keeps gEpsAbsSqrd in step.
 extern double gEpsAbs;
 extern double gEpsAbsSqrd;
-extern double gEpsNorSqrd;  // squared tolerance for unit-vector and cross-product tests
+extern double gEpsNorSqrd;  // squared length below which a vector is null (default 1e-12)
 void setEpsAbs(double eps);
 double epsAbs();
 
 // Sets the absolute tolerance for its lifetime and puts the previous value back at its end.
 class EpsAbsScope {
-public:
+  public:
     explicit EpsAbsScope(double eps) : saved_(gEpsAbs) { setEpsAbs(eps); }
     ~EpsAbsScope() { setEpsAbs(saved_); }
     EpsAbsScope(const EpsAbsScope&) = delete;
     EpsAbsScope& operator=(const EpsAbsScope&) = delete;
 
-private:
+  private:
     double saved_;
 };
 
@@ -67,7 +67,7 @@ void setKeepInputBodiesWhenBooleanOperationsFail(bool keep);
 // Errors
 
 class ErrorCode {
-public:
+  public:
     enum Value : int {
         kOk = 0,
         kInvalidArgument = 1,  // bad count, null pointer, degenerate geometry
@@ -81,14 +81,23 @@ public:
     int code() const { return value_; }
     const std::string& message() const { return message_; }
 
-private:
+  private:
     Value value_;
     std::string message_;
 };
 
 enum BoolOperType : int { kUnite = 0, kSubtract = 1, kIntersect = 2 };
 enum BodyInterferenceType : int { kNoInterference = 0, kTouch = 1, kInterfere = 2 };
-enum RayBodyIntersection : int { kRayMiss = 0, kRayHitFace = 1, kRayHitEdge = 2, kRayHitVertex = 3 };
+// Where a ray meets a body: 1-3 when the ray starts on its surface, 4-6 when it enters it.
+enum RayBodyIntersection : int {
+    kRayMiss = 0,
+    kRayStartOnFace = 1,
+    kRayStartOnEdge = 2,
+    kRayStartOnVertex = 3,
+    kRayEnterFace = 4,
+    kRayEnterEdge = 5,
+    kRayEnterVertex = 6,
+};
 
 // ---------------------------------------------------------------------------------------------
 // Geometry values
@@ -105,7 +114,9 @@ struct Point3d {
     Point3d& operator-=(const Vector3d& v);
     double distanceTo(const Point3d& p) const;
     double distanceSqrdTo(const Point3d& p) const;
-    bool isEqual(const Point3d& p, double eps = gEpsAbs) const { return distanceSqrdTo(p) <= eps * eps; }
+    bool isEqual(const Point3d& p, double eps = gEpsAbs) const {
+        return distanceSqrdTo(p) <= eps * eps;
+    }
     bool operator==(const Point3d& p) const { return x == p.x && y == p.y && z == p.z; }
     double operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
     double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
@@ -135,23 +146,64 @@ struct Vector3d {
     Vector3d perpend() const;
     bool operator==(const Vector3d& v) const { return x == v.x && y == v.y && z == v.z; }
     Vector3d operator-() const { return {-x, -y, -z}; }
-    Vector3d& operator+=(const Vector3d& v) { x += v.x; y += v.y; z += v.z; return *this; }
-    Vector3d& operator-=(const Vector3d& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-    Vector3d& operator*=(double s) { x *= s; y *= s; z *= s; return *this; }
+    Vector3d& operator+=(const Vector3d& v) {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        return *this;
+    }
+    Vector3d& operator-=(const Vector3d& v) {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        return *this;
+    }
+    Vector3d& operator*=(double s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     double operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
     double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
 };
 
-inline Vector3d operator+(Vector3d a, const Vector3d& b) { return a += b; }
-inline Vector3d operator-(Vector3d a, const Vector3d& b) { return a -= b; }
-inline Vector3d operator*(Vector3d a, double s) { return a *= s; }
-inline Vector3d operator*(double s, Vector3d a) { return a *= s; }
-inline Vector3d operator/(Vector3d a, double s) { return a *= (1.0 / s); }
-inline Vector3d operator-(const Point3d& a, const Point3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Point3d operator+(const Point3d& p, const Vector3d& v) { return {p.x + v.x, p.y + v.y, p.z + v.z}; }
-inline Point3d operator-(const Point3d& p, const Vector3d& v) { return {p.x - v.x, p.y - v.y, p.z - v.z}; }
-inline Point3d& Point3d::operator+=(const Vector3d& v) { x += v.x; y += v.y; z += v.z; return *this; }
-inline Point3d& Point3d::operator-=(const Vector3d& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
+inline Vector3d operator+(Vector3d a, const Vector3d& b) {
+    return a += b;
+}
+inline Vector3d operator-(Vector3d a, const Vector3d& b) {
+    return a -= b;
+}
+inline Vector3d operator*(Vector3d a, double s) {
+    return a *= s;
+}
+inline Vector3d operator*(double s, Vector3d a) {
+    return a *= s;
+}
+inline Vector3d operator/(Vector3d a, double s) {
+    return a *= (1.0 / s);
+}
+inline Vector3d operator-(const Point3d& a, const Point3d& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Point3d operator+(const Point3d& p, const Vector3d& v) {
+    return {p.x + v.x, p.y + v.y, p.z + v.z};
+}
+inline Point3d operator-(const Point3d& p, const Vector3d& v) {
+    return {p.x - v.x, p.y - v.y, p.z - v.z};
+}
+inline Point3d& Point3d::operator+=(const Vector3d& v) {
+    x += v.x;
+    y += v.y;
+    z += v.z;
+    return *this;
+}
+inline Point3d& Point3d::operator-=(const Vector3d& v) {
+    x -= v.x;
+    y -= v.y;
+    z -= v.z;
+    return *this;
+}
 
 // A point and a direction; where stated, the direction's length matters (cylinder height).
 struct Line3d {
@@ -164,7 +216,7 @@ struct Line3d {
 
 // The plane normal . x + d = 0 with a unit normal (the constructors normalise).
 class Plane {
-public:
+  public:
     Plane() = default;  // not valid
     Plane(const Point3d& point, const Vector3d& normal);
     Plane(const Vector3d& normal, double d);
@@ -188,7 +240,7 @@ public:
     bool isEqual(const Plane& other, double eps = gEpsAbs) const;
     bool isOn(const Point3d& p, double eps = gEpsAbs) const;
 
-private:
+  private:
     Vector3d normal_;
     double d_ = 0.0;
 };
@@ -210,7 +262,7 @@ struct Circle3d {
                                  const Vector3d& normal, Circle3d& circle);
 
 class Transf3d {
-public:
+  public:
     enum ProjectionType : int { kParallel = 0, kPerspective = 1 };
 
     Transf3d();  // identity
@@ -237,7 +289,7 @@ public:
     double determinant() const;  // of the 3 x 3 part
     bool isIdentity(double eps = 1e-12) const;
 
-private:
+  private:
     double m_[4][4];
     ProjectionType type_ = kParallel;
 };
@@ -275,26 +327,27 @@ struct Interval3d {
 struct PolygonVertexData {
     enum Type : int { kArcByCircle = 0, kArcByRadius = 1, kArcByBulge = 2, kPassThrough = 3 };
     int type = kPassThrough;
-    Circle3d circle;    // kArcByCircle
-    int approx = 0;     // number of facet segments of the arc; 0 picks one from the angle
-    int side = 0;       // kArcByRadius
-    double value = 0.0; // kArcByBulge: the bulge; kArcByRadius: the radius
+    Circle3d circle;     // kArcByCircle
+    int approx = 0;      // number of facet segments of the arc; 0 picks one from the angle
+    int side = 0;        // kArcByRadius
+    double value = 0.0;  // kArcByBulge: the bulge; kArcByRadius: the radius
 
     PolygonVertexData() = default;
     PolygonVertexData(int t, const Circle3d& c, int n = 0) : type(t), circle(c), approx(n) {}
-    PolygonVertexData(int t, double v, int n = 0, int s = 0) : type(t), approx(n), side(s), value(v) {}
+    PolygonVertexData(int t, double v, int n = 0, int s = 0)
+        : type(t), approx(n), side(s), value(v) {}
 };
 
 // Vertex correspondence between two profiles of a skin or sweep. Only the null map is built here.
 class MorphingMap {
-public:
+  public:
     MorphingMap() = default;
     static const MorphingMap kNull;
     bool isNull() const { return pairs_.empty(); }
     void add(int from, int to) { pairs_.push_back({from, to}); }
     int count() const { return static_cast<int>(pairs_.size()); }
 
-private:
+  private:
     struct Pair {
         int from, to;
     };
@@ -313,7 +366,7 @@ class Body;
 // `count` bytes; the reader also checks lengths and a checksum of its own, so a source that
 // silently delivers less is refused too.
 class SaveRestoreCallback {
-public:
+  public:
     virtual ~SaveRestoreCallback() = default;
     virtual void saveBytes(const void* data, std::size_t count) = 0;
     [[nodiscard]] virtual bool restoreBytes(void* data, std::size_t count) = 0;
@@ -323,7 +376,7 @@ public:
 // order. Side i is a real edge of the face when edges[i]->next() == edges[(i + 1) % count];
 // otherwise it is a diagonal the triangulation added.
 class OutputTriangleCallback {
-public:
+  public:
     virtual ~OutputTriangleCallback() = default;
     virtual void outputPolygon(Edge* const* edges, int count) = 0;
     virtual void outputFaceDone(const Face* /*face*/) {}
@@ -331,7 +384,7 @@ public:
 
 // Hidden-line output (the hidden-line pass is a later addition to this modeller).
 class OutputPolylineCallback {
-public:
+  public:
     virtual ~OutputPolylineCallback() = default;
     virtual void outputPolyline(Edge* const* edges, const Point3d* points, const double* bulges,
                                 int count, bool closed, bool visible) = 0;
@@ -341,7 +394,7 @@ public:
 
 // Told when mergeCoplanarEntities removes a face or an edge (may be null).
 class TopologyChangeCallback {
-public:
+  public:
     virtual ~TopologyChangeCallback() = default;
     virtual void faceMerged(Face* removed, Face* kept) = 0;
 };
@@ -351,20 +404,20 @@ public:
 
 // Common base: a free 32-bit flag word for callers (edge flags 1 silhouette, 2 invisible).
 class Entity {
-public:
+  public:
     std::uint32_t flags() const { return flags_; }
     void setFlags(std::uint32_t f) { flags_ = f; }
     void setFlagOn(std::uint32_t f) { flags_ |= f; }
     void setFlagOff(std::uint32_t f) { flags_ &= ~f; }
     bool isFlagOn(std::uint32_t f) const { return (flags_ & f) != 0; }
 
-protected:
+  protected:
     Entity() = default;
     std::uint32_t flags_ = 0;
 };
 
 class Vertex : public Entity {
-public:
+  public:
     // A new vertex owned by `body` (appended to its vertex list).
     Vertex(Body* body, const Point3d& point);
     Vertex(const Vertex&) = delete;
@@ -379,7 +432,7 @@ public:
     Vertex* next() const { return next_; }
     Body* body() const { return body_; }
 
-private:
+  private:
     friend class Body;
     friend class BodyAccess;
     Vertex() = default;
@@ -390,11 +443,11 @@ private:
 };
 
 class Edge : public Entity {
-public:
+  public:
     enum : std::uint32_t {  // structural flags, kept apart from the caller flag word
         kBridge = 1u << 0,
-        kApprox = 1u << 1,   // seam between facets of one curved surface
-        kOnCircle = 1u << 2, // piece of a circle (centre and radius below)
+        kApprox = 1u << 1,    // seam between facets of one curved surface
+        kOnCircle = 1u << 2,  // piece of a circle (centre and radius below)
     };
 
     Edge* next() const { return next_; }
@@ -426,7 +479,10 @@ public:
     void setKind(std::uint32_t k) { kind_ = k; }
     void setBridge(bool on) { kind_ = on ? (kind_ | kBridge) : (kind_ & ~kBridge); }
     void setApprox(bool on) { kind_ = on ? (kind_ | kApprox) : (kind_ & ~kApprox); }
-    void setCircle(const Circle3d& c) { circle_ = c; kind_ |= kOnCircle; }
+    void setCircle(const Circle3d& c) {
+        circle_ = c;
+        kind_ |= kOnCircle;
+    }
     void clearCircle() { kind_ &= ~kOnCircle; }
     void setPartner(Edge* e) { partner_ = e ? e : this; }
 
@@ -440,7 +496,7 @@ public:
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size);
 
-private:
+  private:
     friend class Face;
     friend class Body;
     friend class BodyAccess;
@@ -459,7 +515,7 @@ private:
 };
 
 class Face : public Entity {
-public:
+  public:
     // A new face owned by `body` (appended to its face list) with one loop through `count`
     // points, which get new vertices of the body; data (may be null) turns segments into facet
     // arcs. The loop is closed by the face; `checkPlanar` refuses points off their plane (throws).
@@ -494,7 +550,7 @@ public:
     // type 0: triangles only; type 1: polygons of 3 or 4 edges.
     void triangulate(OutputTriangleCallback* cb, int type = 1) const;
 
-private:
+  private:
     friend class Body;
     friend class Edge;
     friend class BodyAccess;
@@ -508,7 +564,7 @@ private:
 };
 
 class Body {
-public:
+  public:
     Body();
     ~Body();
     Body(const Body& other);             // deep copy
@@ -615,7 +671,8 @@ public:
     void section(const Plane& plane, bool keepInputs);
     BodyInterferenceType interfere(const Body& other) const;
     bool contains(const Point3d& p) const;
-    RayBodyIntersection rayIntersection(const Line3d& ray, double maxDist, double& t,
+    // t is the distance along the unit direction; tolerance decides "on the surface".
+    RayBodyIntersection rayIntersection(const Line3d& ray, double tolerance, double& t,
                                         Entity** hit = nullptr) const;
     // Adds the faces of a copy of `other` (no Boolean).
     Body& combine(const Body& other);
@@ -625,7 +682,7 @@ public:
     void hideDisplay(const Transf3d& view, OutputPolylineCallback* cb, bool flag, int improvement,
                      const void* integerTransform = nullptr) const;
 
-private:
+  private:
     friend class Face;
     friend class Vertex;
     friend class BodyAccess;
@@ -650,3 +707,8 @@ bool extremeVertices(const Body& body, const Vector3d& dir, Vertex*& lowest, Ver
 int findFace(const Body& body, const Plane& plane, std::vector<Face*>& faces);
 
 }  // namespace OvkModeler
+
+namespace OvkModeler::faults {
+// Fault injection for tests: the next Boolean throws before it changes anything.
+void failNextBoolean();
+}  // namespace OvkModeler::faults
