@@ -35,6 +35,9 @@
 #if __has_include("sharedmodel/options.h")
 #include "sharedmodel/options.h"
 #endif
+#if __has_include("sharedmodel/tablestyle.h")
+#include "sharedmodel/tablestyle.h"
+#endif
 #if __has_include("sharedmodel/reghistory.h")
 #include "sharedmodel/reghistory.h"
 #endif
@@ -74,6 +77,8 @@ const ZeFTClassRegistration kRootClasses[] = {
     // marker: ZeftDatabaseMarker
     ZEFT_CLASS_ENTRY(ZeftDatabaseMarker),
     // styles: ZeftBaseStyle, ZeftTableStyleObject
+    ZEFT_CLASS_ENTRY(ZeftBaseStyle),
+    ZEFT_CLASS_ENTRY(ZeftTableStyleObject),
     // alternative storage: ZeFTAlternativeStorage
     ZEFT_CLASS_ENTRY(ZeFTAlternativeStorage),
     // filter: ZeFTFilter

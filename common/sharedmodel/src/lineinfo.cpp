@@ -1,0 +1,5 @@
+// Display attributes of generated lines.
+
+#include "sharedmodel/lineinfo.h"
+
+CLineInfo::~CLineInfo() = default;
