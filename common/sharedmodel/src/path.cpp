@@ -360,7 +360,9 @@ Vstr::ErrorStatus ZeFTPath::dxfInFields(QvDbDxfFiler* filer) {
         return filer->setError(Vstr::eDxfReadAborted, L"\nError: vertex count %lld",
                                static_cast<long long>(n));
     }
-    auto point = [](const QvDxfGroup& g) { return QvGePoint3d(g.value[0], g.value[1], g.value[2]); };
+    auto point = [](const QvDxfGroup& g) {
+        return QvGePoint3d(g.value[0], g.value[1], g.value[2]);
+    };
     QvArray<Vertex> vertices(static_cast<int>(n), kGrow);
     for (Qv::Int64 i = 0; i < n; ++i) {
         QvDxfGroup g;

@@ -62,8 +62,7 @@ int arcPlane(const QvGeCircArc3d& arc, const QvGePlane& plane, QvGePoint3d out[2
 }
 
 // Meeting points of two arcs (0, 1 or 2).
-int arcArc(const QvGeCircArc3d& a, const QvGeCircArc3d& b, QvGePoint3d out[2],
-           const QvGeTol& tol) {
+int arcArc(const QvGeCircArc3d& a, const QvGeCircArc3d& b, QvGePoint3d out[2], const QvGeTol& tol) {
     const QvGeVector3d na = a.normal().normal();
     const QvGeVector3d nb = b.normal().normal();
     int n = 0;
@@ -148,20 +147,20 @@ bool ZeFTPath::worldDraw(QvGiWorldDraw* wd) const {
         wd->subEntityTraits().setSelectionMarker(i + 1);
         const QvGePoint3d ends[2] = {m_vertices[i].point, m_vertices[i + 1].point};
         switch (segType(static_cast<unsigned>(i))) {
-        case QvDbPolyline::kLine:
-            geometry.polyline(2, ends, nullptr, -1);
-            break;
-        case QvDbPolyline::kArc: {
-            QvGePoint3d centre;
-            if (getArcCenterAt(static_cast<unsigned>(i), centre) != Vstr::eOk)
+            case QvDbPolyline::kLine:
+                geometry.polyline(2, ends, nullptr, -1);
                 break;
-            const QvGePoint3d mid = turned(ends[0], 2.0 * std::atan(m_vertices[i].bulge),
-                                           m_vertices[i].normal, centre);
-            geometry.circularArc(ends[0], mid, ends[1], kQvGiArcSimple);
-            break;
-        }
-        default:
-            break;
+            case QvDbPolyline::kArc: {
+                QvGePoint3d centre;
+                if (getArcCenterAt(static_cast<unsigned>(i), centre) != Vstr::eOk)
+                    break;
+                const QvGePoint3d mid = turned(ends[0], 2.0 * std::atan(m_vertices[i].bulge),
+                                               m_vertices[i].normal, centre);
+                geometry.circularArc(ends[0], mid, ends[1], kQvGiArcSimple);
+                break;
+            }
+            default:
+                break;
         }
     }
     return true;
@@ -169,8 +168,7 @@ bool ZeFTPath::worldDraw(QvGiWorldDraw* wd) const {
 
 Vstr::ErrorStatus ZeFTPath::getOsnapPoints(QvDb::OsnapMode mode, int marker,
                                            const QvGePoint3d& pick, const QvGePoint3d& last,
-                                           const QvGeMatrix3d& view,
-                                           QvArray<QvGePoint3d>& points,
+                                           const QvGeMatrix3d& view, QvArray<QvGePoint3d>& points,
                                            QvArray<int>& /*geomIds*/) const {
     const int n = count();
     if (marker < 0 || marker >= static_cast<int>(numVerts()) || n < 2)
@@ -205,73 +203,73 @@ Vstr::ErrorStatus ZeFTPath::getOsnapPoints(QvDb::OsnapMode mode, int marker,
         if (isArc)
             status = getArcSegAt(static_cast<unsigned>(i), arc);
         switch (mode) {
-        case QvDb::kOsModeEnd:
-            points.append(p);
-            points.append(q);
-            break;
-        case QvDb::kOsModeMid: {
-            QvGePoint3d mid;
-            status = getPointAtParam(i, 0.5, mid);
-            if (status == Vstr::eOk)
-                points.append(mid);
-            break;
-        }
-        case QvDb::kOsModeCen:
-            if (isArc && status == Vstr::eOk)
-                points.append(arc.center());
-            break;
-        case QvDb::kOsModeTan: {
-            if (!isArc || status != Vstr::eOk)
+            case QvDb::kOsModeEnd:
+                points.append(p);
+                points.append(q);
                 break;
-            const QvGePoint3d o = arc.center();
-            const QvGeVector3d nn = m_vertices[i].normal.normal();
-            const QvGePoint3d l = projectOnto(last, o, nn);
-            const double d = l.distanceTo(o);
-            const double r = arc.radius();
-            if (d - 1e-05 <= r)
-                break;
-            const double alpha = kPi / 2.0 - std::asin(r / d);
-            const QvGeVector3d v = (l - o) * (r / d);
-            for (double a : {alpha, -alpha}) {
-                const QvGePoint3d t = o + turned(v, a, arc.normal());
-                if (onArc(arc, t, tolerance()))
-                    points.append(t);
-            }
-            break;
-        }
-        case QvDb::kOsModeNear:
-            if (isArc && status == Vstr::eOk)
-                points.append(arc.projClosestPointTo(pick, dir));
-            else
-                points.append(QvGeLineSeg3d(p, q).projClosestPointTo(pick, dir));
-            break;
-        case QvDb::kOsModePerp: {
-            if (i != from)
-                break;
-            if (!isArc) {
-                points.append(QvGeLine3d(p, q - p).projClosestPointTo(last, dir));
+            case QvDb::kOsModeMid: {
+                QvGePoint3d mid;
+                status = getPointAtParam(i, 0.5, mid);
+                if (status == Vstr::eOk)
+                    points.append(mid);
                 break;
             }
-            if (status != Vstr::eOk)
+            case QvDb::kOsModeCen:
+                if (isArc && status == Vstr::eOk)
+                    points.append(arc.center());
                 break;
-            const QvGePoint3d o = arc.center();
-            const QvGePoint3d l = projectOnto(last, o, arc.normal().normal());
-            if (l.isEqualTo(o, tolerance()))
-                break;
-            int c = 0;
-            QvGePoint3d a, b;
-            if (arc.intersectWith(QvGeLine3d(o, l - o), c, a, b)) {
-                if (c == 2) {
-                    points.append(b);
-                    points.append(a);
-                } else if (c == 1) {
-                    points.append(a);
+            case QvDb::kOsModeTan: {
+                if (!isArc || status != Vstr::eOk)
+                    break;
+                const QvGePoint3d o = arc.center();
+                const QvGeVector3d nn = m_vertices[i].normal.normal();
+                const QvGePoint3d l = projectOnto(last, o, nn);
+                const double d = l.distanceTo(o);
+                const double r = arc.radius();
+                if (d - 1e-05 <= r)
+                    break;
+                const double alpha = kPi / 2.0 - std::asin(r / d);
+                const QvGeVector3d v = (l - o) * (r / d);
+                for (double a : {alpha, -alpha}) {
+                    const QvGePoint3d t = o + turned(v, a, arc.normal());
+                    if (onArc(arc, t, tolerance()))
+                        points.append(t);
                 }
+                break;
             }
-            break;
-        }
-        default:
-            return Vstr::eOk;
+            case QvDb::kOsModeNear:
+                if (isArc && status == Vstr::eOk)
+                    points.append(arc.projClosestPointTo(pick, dir));
+                else
+                    points.append(QvGeLineSeg3d(p, q).projClosestPointTo(pick, dir));
+                break;
+            case QvDb::kOsModePerp: {
+                if (i != from)
+                    break;
+                if (!isArc) {
+                    points.append(QvGeLine3d(p, q - p).projClosestPointTo(last, dir));
+                    break;
+                }
+                if (status != Vstr::eOk)
+                    break;
+                const QvGePoint3d o = arc.center();
+                const QvGePoint3d l = projectOnto(last, o, arc.normal().normal());
+                if (l.isEqualTo(o, tolerance()))
+                    break;
+                int c = 0;
+                QvGePoint3d a, b;
+                if (arc.intersectWith(QvGeLine3d(o, l - o), c, a, b)) {
+                    if (c == 2) {
+                        points.append(b);
+                        points.append(a);
+                    } else if (c == 1) {
+                        points.append(a);
+                    }
+                }
+                break;
+            }
+            default:
+                return Vstr::eOk;
         }
     }
     return status;
@@ -285,24 +283,24 @@ int ZeFTPath::intersectWith(const QvGePlanarEnt& e, QvArray<QvGePoint3d>& points
     const int before = points.length();
     for (int i = 0; i + 1 < count(); ++i) {
         switch (segType(static_cast<unsigned>(i))) {
-        case QvDbPolyline::kLine: {
-            QvGePoint3d p;
-            if (plane.intersectWith(QvGeLineSeg3d(m_vertices[i].point, m_vertices[i + 1].point),
-                                    p, tol))
-                points.append(p);
-            break;
-        }
-        case QvDbPolyline::kArc: {
-            QvGeCircArc3d arc;
-            if (getArcSegAt(static_cast<unsigned>(i), arc) != Vstr::eOk)
+            case QvDbPolyline::kLine: {
+                QvGePoint3d p;
+                if (plane.intersectWith(QvGeLineSeg3d(m_vertices[i].point, m_vertices[i + 1].point),
+                                        p, tol))
+                    points.append(p);
                 break;
-            QvGePoint3d p[2];
-            const int c = arcPlane(arc, plane, p, tol);
-            for (int j = 0; j < c; ++j) points.append(p[j]);
-            break;
-        }
-        default:
-            break;
+            }
+            case QvDbPolyline::kArc: {
+                QvGeCircArc3d arc;
+                if (getArcSegAt(static_cast<unsigned>(i), arc) != Vstr::eOk)
+                    break;
+                QvGePoint3d p[2];
+                const int c = arcPlane(arc, plane, p, tol);
+                for (int j = 0; j < c; ++j) points.append(p[j]);
+                break;
+            }
+            default:
+                break;
         }
     }
     // A point met twice (at a shared vertex) is kept once.
@@ -317,8 +315,8 @@ int ZeFTPath::intersectWith(const QvGePlanarEnt& e, QvArray<QvGePoint3d>& points
     return points.length() - before;
 }
 
-bool ZeFTPath::nearestIntersection(const QvGePlanarEnt& e, const QvGePoint3d& ref,
-                                   QvGePoint3d& out, const QvGeTol& tol) const {
+bool ZeFTPath::nearestIntersection(const QvGePlanarEnt& e, const QvGePoint3d& ref, QvGePoint3d& out,
+                                   const QvGeTol& tol) const {
     QvArray<QvGePoint3d> points;
     if (intersectWith(e, points, tol) == 0)
         return false;
@@ -340,17 +338,17 @@ int ZeFTPath::intersectWith(const ZeFTPath& other, QvArray<QvGePoint3d>& points,
         for (int i = 0; i + 1 < path.count(); ++i) {
             Piece piece;
             switch (path.segType(static_cast<unsigned>(i))) {
-            case QvDbPolyline::kLine:
-                piece.line = std::make_unique<QvGeLineSeg3d>(path.m_vertices[i].point,
-                                                             path.m_vertices[i + 1].point);
-                break;
-            case QvDbPolyline::kArc:
-                piece.arc = std::make_unique<QvGeCircArc3d>();
-                if (path.getArcSegAt(static_cast<unsigned>(i), *piece.arc) != Vstr::eOk)
+                case QvDbPolyline::kLine:
+                    piece.line = std::make_unique<QvGeLineSeg3d>(path.m_vertices[i].point,
+                                                                 path.m_vertices[i + 1].point);
+                    break;
+                case QvDbPolyline::kArc:
+                    piece.arc = std::make_unique<QvGeCircArc3d>();
+                    if (path.getArcSegAt(static_cast<unsigned>(i), *piece.arc) != Vstr::eOk)
+                        continue;
+                    break;
+                default:
                     continue;
-                break;
-            default:
-                continue;
             }
             pieces.push_back(std::move(piece));
         }

@@ -182,17 +182,17 @@ int ZeFTPath::addVertexAtParam(int seg, double local) {
     Vertex& v = m_vertices[seg];
     const QvGeVector3d normal = v.normal;
     switch (segType(static_cast<unsigned>(seg))) {
-    case QvDbPolyline::kArc: {
-        const double a = std::atan(v.bulge);
-        v.bulge = std::tan(local * a);
-        m_vertices.insertAt(seg + 1, Vertex(x, std::tan((1.0 - local) * a), normal));
-        return seg + 1;
-    }
-    case QvDbPolyline::kLine:
-        m_vertices.insertAt(seg + 1, Vertex(x, 0.0, normal));
-        return seg + 1;
-    default:
-        return -1;
+        case QvDbPolyline::kArc: {
+            const double a = std::atan(v.bulge);
+            v.bulge = std::tan(local * a);
+            m_vertices.insertAt(seg + 1, Vertex(x, std::tan((1.0 - local) * a), normal));
+            return seg + 1;
+        }
+        case QvDbPolyline::kLine:
+            m_vertices.insertAt(seg + 1, Vertex(x, 0.0, normal));
+            return seg + 1;
+        default:
+            return -1;
     }
 }
 
@@ -326,37 +326,37 @@ Vstr::ErrorStatus ZeFTPath::offsetPath(const QvGeVector3d& v) {
         const QvGePoint3d& pj = m_vertices[j].point;
         const QvGePoint3d& pk = m_vertices[j + 1].point;
         switch (segType(static_cast<unsigned>(j))) {
-        case QvDbPolyline::kLine: {
-            QvGePoint3d hit;
-            if (!plane.intersectWith(QvGeLine3d(copy[j].point, pk - pj), hit, tolerance()))
-                return Vstr::eGeneralModelingFailure;
-            copy[j + 1].point = hit;
-            break;
-        }
-        case QvDbPolyline::kArc: {
-            QvGePoint3d o;
-            if (getArcCenterAt(static_cast<unsigned>(j), o) != Vstr::eOk)
-                return Vstr::eGeneralModelingFailure;
-            const QvGeVector3d nrm = m_vertices[j].normal.normal();
-            const QvGePoint3d s1 = copy[j].point;
-            const QvGePoint3d s2 = s1 - nrm * (s1 - o).dotProduct(nrm);
-            if (s2.distanceTo(pj) > s2.distanceTo(pk))
-                return Vstr::eGeneralModelingFailure;
-            const QvGePoint3d o2 = o + (s1 - s2);
-            QvGePoint3d hits[2];
-            if (circlePlane(o2, nrm, s2.distanceTo(o), plane, hits) != 2)
-                return Vstr::eGeneralModelingFailure;
-            const QvGePoint3d end = hits[0].distanceTo(pk) < hits[1].distanceTo(pk) ? hits[0]
-                                                                                  : hits[1];
-            copy[j + 1].point = end;
-            double angle = (s1 - o2).angleTo(end - o2, nrm);
-            if (m_vertices[j].bulge < 0.0)
-                angle -= 2.0 * kPi;
-            copy[j].bulge = std::tan(angle / 4.0);
-            break;
-        }
-        default:
-            return Vstr::eZeroLengthAxis;
+            case QvDbPolyline::kLine: {
+                QvGePoint3d hit;
+                if (!plane.intersectWith(QvGeLine3d(copy[j].point, pk - pj), hit, tolerance()))
+                    return Vstr::eGeneralModelingFailure;
+                copy[j + 1].point = hit;
+                break;
+            }
+            case QvDbPolyline::kArc: {
+                QvGePoint3d o;
+                if (getArcCenterAt(static_cast<unsigned>(j), o) != Vstr::eOk)
+                    return Vstr::eGeneralModelingFailure;
+                const QvGeVector3d nrm = m_vertices[j].normal.normal();
+                const QvGePoint3d s1 = copy[j].point;
+                const QvGePoint3d s2 = s1 - nrm * (s1 - o).dotProduct(nrm);
+                if (s2.distanceTo(pj) > s2.distanceTo(pk))
+                    return Vstr::eGeneralModelingFailure;
+                const QvGePoint3d o2 = o + (s1 - s2);
+                QvGePoint3d hits[2];
+                if (circlePlane(o2, nrm, s2.distanceTo(o), plane, hits) != 2)
+                    return Vstr::eGeneralModelingFailure;
+                const QvGePoint3d end =
+                    hits[0].distanceTo(pk) < hits[1].distanceTo(pk) ? hits[0] : hits[1];
+                copy[j + 1].point = end;
+                double angle = (s1 - o2).angleTo(end - o2, nrm);
+                if (m_vertices[j].bulge < 0.0)
+                    angle -= 2.0 * kPi;
+                copy[j].bulge = std::tan(angle / 4.0);
+                break;
+            }
+            default:
+                return Vstr::eZeroLengthAxis;
         }
     }
     m_vertices = copy;
@@ -473,8 +473,8 @@ Vstr::ErrorStatus ZeFTPath::moveVertex(unsigned i, const QvGeVector3d& offset, b
                     const QvGePoint3d& endPoint = m_vertices[k == 0 ? 0 : n - 1].point;
                     const QvGeVector3d toEnd = endPoint - o;
                     // Along the circle in the arc's own sense, beyond its end.
-                    const double angle = k == 0 ? toX.angleTo(toEnd, axisN)
-                                                : toEnd.angleTo(toX, axisN);
+                    const double angle =
+                        k == 0 ? toX.angleTo(toEnd, axisN) : toEnd.angleTo(toX, axisN);
                     h = angle * arc.radius();
                 }
             } else {

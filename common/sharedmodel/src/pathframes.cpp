@@ -47,8 +47,8 @@ Vstr::ErrorStatus ZeFTPath::getAlignedMatrix(unsigned seg0, double local0, unsig
         if (segType(i) == QvDbPolyline::kArc && getArcCenterAt(i, centre) == Vstr::eOk)
             m = rotation(4.0 * std::atan(v.bulge) * (e - b), v.normal, centre) * m;
         else
-            m = QvGeMatrix3d::translation(
-                    (m_vertices[static_cast<int>(i) + 1].point - v.point) * (e - b)) *
+            m = QvGeMatrix3d::translation((m_vertices[static_cast<int>(i) + 1].point - v.point) *
+                                          (e - b)) *
                 m;
     };
     travel(seg0, local0, seg0 == seg1 ? local1 : 1.0);
@@ -129,14 +129,15 @@ Vstr::ErrorStatus ZeFTPath::getSampleTransforms(int perTurn, QvArray<QvGeMatrix3
     }
     const int n = count();
     for (int r = 0; r <= n - 2; ++r) {
-        const unsigned nextSeg = r == n - 2 ? static_cast<unsigned>(r) : static_cast<unsigned>(r + 1);
+        const unsigned nextSeg =
+            r == n - 2 ? static_cast<unsigned>(r) : static_cast<unsigned>(r + 1);
         const double nextLocal = r == n - 2 ? 1.0 : 0.0;
         const QvDbPolyline::SegType type = segType(static_cast<unsigned>(r));
         if (type == QvDbPolyline::kArc) {
             const Vertex& v = m_vertices[r];
             const double theta = 4.0 * std::atan(v.bulge);
-            const int q = std::max(
-                static_cast<int>(std::floor(std::fabs(perTurn * theta) / (2.0 * kPi))), 2);
+            const int q =
+                std::max(static_cast<int>(std::floor(std::fabs(perTurn * theta) / (2.0 * kPi))), 2);
             QvGePoint3d centre;
             if (getArcCenterAt(static_cast<unsigned>(r), centre) != Vstr::eOk)
                 return Vstr::eGeneralModelingFailure;

@@ -40,9 +40,8 @@ bool ZeFTPath::arcCentre(int i, bool halfByBulge, QvGePoint3d& centre) const {
     const QvGeVector3d c = q - p;
     const QvGeVector3d u1 = turned(c, kPi / 2 - theta / 2, v.normal);
     const QvGeVector3d u2 = turned(c, kPi / 2 + theta / 2, v.normal);
-    const bool half = halfByBulge
-                          ? std::fabs(std::fabs(2.0 * std::atan(v.bulge)) - kPi / 2) < kTol
-                          : u1.isParallelTo(u2, tolerance());
+    const bool half = halfByBulge ? std::fabs(std::fabs(2.0 * std::atan(v.bulge)) - kPi / 2) < kTol
+                                  : u1.isParallelTo(u2, tolerance());
     if (half) {
         centre = p + c * 0.5;
         return true;
@@ -141,22 +140,22 @@ Vstr::ErrorStatus ZeFTPath::getPointAtParam(int seg, double local, QvGePoint3d& 
         return Vstr::eOk;
     }
     switch (segType(static_cast<unsigned>(seg))) {
-    case QvDbPolyline::kLine:
-        point = v.point + (m_vertices[seg + 1].point - v.point) * local;
-        return Vstr::eOk;
-    case QvDbPolyline::kArc: {
-        QvGePoint3d centre;
-        if (Vstr::ErrorStatus es = getArcCenterAt(static_cast<unsigned>(seg), centre);
-            es != Vstr::eOk)
-            return es;
-        point = turned(v.point, local * 4.0 * std::atan(v.bulge), v.normal, centre);
-        return Vstr::eOk;
-    }
-    case QvDbPolyline::kPoint:
-        point = v.point;
-        return Vstr::eOk;
-    default:
-        return Vstr::eGeneralModelingFailure;
+        case QvDbPolyline::kLine:
+            point = v.point + (m_vertices[seg + 1].point - v.point) * local;
+            return Vstr::eOk;
+        case QvDbPolyline::kArc: {
+            QvGePoint3d centre;
+            if (Vstr::ErrorStatus es = getArcCenterAt(static_cast<unsigned>(seg), centre);
+                es != Vstr::eOk)
+                return es;
+            point = turned(v.point, local * 4.0 * std::atan(v.bulge), v.normal, centre);
+            return Vstr::eOk;
+        }
+        case QvDbPolyline::kPoint:
+            point = v.point;
+            return Vstr::eOk;
+        default:
+            return Vstr::eGeneralModelingFailure;
     }
 }
 
@@ -172,14 +171,14 @@ Vstr::ErrorStatus ZeFTPath::getFirstDeriv(int seg, double local, QvGeVector3d& d
     const Vertex& v = m_vertices[seg];
     const QvGeVector3d chord = m_vertices[seg + 1].point - v.point;
     switch (segType(static_cast<unsigned>(seg))) {
-    case QvDbPolyline::kLine:
-        deriv = chord;
-        return Vstr::eOk;
-    case QvDbPolyline::kArc:
-        deriv = turned(chord, (local - 0.5) * 4.0 * std::atan(v.bulge), v.normal);
-        return Vstr::eOk;
-    default:
-        return Vstr::eGeneralModelingFailure;
+        case QvDbPolyline::kLine:
+            deriv = chord;
+            return Vstr::eOk;
+        case QvDbPolyline::kArc:
+            deriv = turned(chord, (local - 0.5) * 4.0 * std::atan(v.bulge), v.normal);
+            return Vstr::eOk;
+        default:
+            return Vstr::eGeneralModelingFailure;
     }
 }
 
@@ -376,8 +375,8 @@ Vstr::ErrorStatus ZeFTPath::getClosestPointTo(const QvGePoint3d& x, QvGePoint3d&
                     return es;
                 candidate = arc.closestPointTo(x);
             } else {
-                candidate = QvGeLineSeg3d(m_vertices[r].point, m_vertices[r + 1].point)
-                                .closestPointTo(x);
+                candidate =
+                    QvGeLineSeg3d(m_vertices[r].point, m_vertices[r + 1].point).closestPointTo(x);
             }
             const double d = candidate.distanceTo(x);
             if (!found || d < best) {
@@ -426,5 +425,30 @@ Vstr::ErrorStatus ZeFTPath::getClosestPointTo(const QvGePoint3d& x, QvGePoint3d&
         bestB = b;
     }
     out = turned(s.point, bestA / r, s.normal, c) + an * bestB;
+    return Vstr::eOk;
+}
+
+Vstr::ErrorStatus ZeFTPath::getLineAt(unsigned i, QvDbLine& line) const {
+    QvGeLineSeg3d seg;
+    if (Vstr::ErrorStatus es = getLineSegAt(i, seg); es != Vstr::eOk)
+        return es;
+    line.setStartPoint(seg.startPoint());
+    line.setEndPoint(seg.endPoint());
+    return Vstr::eOk;
+}
+
+Vstr::ErrorStatus ZeFTPath::getArcAt(unsigned i, QvDbArc& arc) const {
+    QvGeCircArc3d geo;
+    if (Vstr::ErrorStatus es = getArcSegAt(i, geo); es != Vstr::eOk)
+        return es;
+    // The entity measures its angles in the plane of its normal.
+    QvGeVector3d ref = geo.refVec();
+    ref.transformBy(QvGeMatrix3d::worldToPlane(geo.normal()));
+    const double start = std::atan2(ref.y, ref.x);
+    arc.setNormal(geo.normal());
+    arc.setCenter(geo.center());
+    arc.setRadius(geo.radius());
+    arc.setStartAngle(start);
+    arc.setEndAngle(start + geo.endAng());
     return Vstr::eOk;
 }

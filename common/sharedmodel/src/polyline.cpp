@@ -72,8 +72,7 @@ Polyline::Polyline(const QvArray<QvGePoint2d>& points, const QvArray<double>& bu
     m_bulges = bulges;
 }
 
-Polyline::Polyline(const QvArray<QvGePoint2d>* points, const QvArray<double>* bulges)
-    : Polyline() {
+Polyline::Polyline(const QvArray<QvGePoint2d>* points, const QvArray<double>* bulges) : Polyline() {
     if (points != nullptr)
         m_points = *points;
     if (bulges != nullptr)
@@ -118,8 +117,7 @@ bool Polyline::GetSegment(int i, Segment& segment) const {
 }
 
 bool Polyline::IsPolygon() const {
-    return m_points.length() > 1 &&
-           m_points.first().distanceTo(m_points.last()) < g_eps.Length();
+    return m_points.length() > 1 && m_points.first().distanceTo(m_points.last()) < g_eps.Length();
 }
 
 bool Polyline::GetGeomExtents(QvDbExtents& ext) const {

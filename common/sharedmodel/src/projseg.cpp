@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "sharedmodel/geeps.h"
+#include "sharedmodel/polygon.h"
+#include "sharedmodel/polygonview.h"
 
 namespace ZeftGe {
 
@@ -19,10 +21,9 @@ int ProjSegFlagsPriority(short flags) {
     return p;
 }
 
-ProjectionSegment::ProjectionSegment(const QvGePoint3d& start, const QvGePoint3d& end,
-                                     double bulge, short flags, const Color& colour,
-                                     long curveHash, OvkModeler::Face* firstFace,
-                                     OvkModeler::Face* secondFace)
+ProjectionSegment::ProjectionSegment(const QvGePoint3d& start, const QvGePoint3d& end, double bulge,
+                                     short flags, const Color& colour, long curveHash,
+                                     OvkModeler::Face* firstFace, OvkModeler::Face* secondFace)
     : m_segment(QvGePoint2d(start.x, start.y), QvGePoint2d(end.x, end.y), bulge),
       m_flags(flags),
       m_curveHash(curveHash),
@@ -84,6 +85,34 @@ void ProjectionSegment::Divide(const QvGePoint2d& p, ProjectionSegment& first,
     first.m_endDepth = zp;
     second.m_startDepth = zp;
     second.m_endDepth = m_endDepth;
+}
+
+ProjectionPolyline ProjectionSegment::ToPolyline() const {
+    ProjectionPolyline polyline(m_segment, m_flags, m_color);
+    polyline.SetCurveKey(m_curveHash);
+    return polyline;
+}
+
+bool ProjectionSegment::ClipByPolygon(const Polygon& polygon,
+                                      std::vector<ProjectionSegment>* inside,
+                                      std::vector<ProjectionSegment>* outside) const {
+    std::vector<Segment> in;
+    std::vector<Segment> out;
+    if (!polygon.IsSegmentInside(m_segment, in, out))
+        return false;
+    auto fill = [this](std::vector<ProjectionSegment>* target, const std::vector<Segment>& parts) {
+        if (target == nullptr)
+            return;
+        target->clear();
+        for (const Segment& part : parts) {
+            ProjectionSegment piece(*this);
+            piece.m_segment = part;
+            target->push_back(piece);
+        }
+    };
+    fill(inside, in);
+    fill(outside, out);
+    return true;
 }
 
 Extents2d::Extents2d(const QvDbExtents& ext)

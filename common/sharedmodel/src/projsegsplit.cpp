@@ -82,54 +82,54 @@ bool ProjectionSegmentSplitter::Split(const ProjectionSegment& a, const Projecti
     };
 
     switch (kind) {
-    case kAInB: {
-        if (!onOther(P1, s2) || !onOther(Q1, s2))
+        case kAInB: {
+            if (!onOther(P1, s2) || !onOther(Q1, s2))
+                return false;
+            ProjectionSegment b1, b2, b3;
+            cutTwice(s2, cutPoint(P1, s2), cutPoint(Q1, s2), b1, b2, b3);
+            add(m_first, s1, true);
+            add(m_second, b1, false);
+            add(m_second, b2, true);
+            add(m_second, b3, false);
+            break;
+        }
+        case kBInA: {
+            if (!onOther(P2, s1) || !onOther(Q2, s1))
+                return false;
+            ProjectionSegment a1, a2, a3;
+            cutTwice(s1, cutPoint(P2, s1), cutPoint(Q2, s1), a1, a2, a3);
+            add(m_second, s2, true);
+            add(m_first, a1, false);
+            add(m_first, a2, true);
+            add(m_first, a3, false);
+            break;
+        }
+        case kBBeforeA: {
+            if (!onOther(P1, s2) || !onOther(Q2, s1))
+                return false;
+            ProjectionSegment a1, a2, b1, b2;
+            s1.Divide(cutPoint(Q2, s1), a1, a2);
+            s2.Divide(cutPoint(P1, s2), b1, b2);
+            add(m_first, a1, true);
+            add(m_first, a2, false);
+            add(m_second, b1, false);
+            add(m_second, b2, true);
+            break;
+        }
+        case kABeforeB: {
+            if (!onOther(P2, s1) || !onOther(Q1, s2))
+                return false;
+            ProjectionSegment a1, a2, b1, b2;
+            s1.Divide(cutPoint(P2, s1), a1, a2);
+            s2.Divide(cutPoint(Q1, s2), b1, b2);
+            add(m_first, a1, false);
+            add(m_first, a2, true);
+            add(m_second, b1, true);
+            add(m_second, b2, false);
+            break;
+        }
+        case kNone:
             return false;
-        ProjectionSegment b1, b2, b3;
-        cutTwice(s2, cutPoint(P1, s2), cutPoint(Q1, s2), b1, b2, b3);
-        add(m_first, s1, true);
-        add(m_second, b1, false);
-        add(m_second, b2, true);
-        add(m_second, b3, false);
-        break;
-    }
-    case kBInA: {
-        if (!onOther(P2, s1) || !onOther(Q2, s1))
-            return false;
-        ProjectionSegment a1, a2, a3;
-        cutTwice(s1, cutPoint(P2, s1), cutPoint(Q2, s1), a1, a2, a3);
-        add(m_second, s2, true);
-        add(m_first, a1, false);
-        add(m_first, a2, true);
-        add(m_first, a3, false);
-        break;
-    }
-    case kBBeforeA: {
-        if (!onOther(P1, s2) || !onOther(Q2, s1))
-            return false;
-        ProjectionSegment a1, a2, b1, b2;
-        s1.Divide(cutPoint(Q2, s1), a1, a2);
-        s2.Divide(cutPoint(P1, s2), b1, b2);
-        add(m_first, a1, true);
-        add(m_first, a2, false);
-        add(m_second, b1, false);
-        add(m_second, b2, true);
-        break;
-    }
-    case kABeforeB: {
-        if (!onOther(P2, s1) || !onOther(Q1, s2))
-            return false;
-        ProjectionSegment a1, a2, b1, b2;
-        s1.Divide(cutPoint(P2, s1), a1, a2);
-        s2.Divide(cutPoint(Q1, s2), b1, b2);
-        add(m_first, a1, false);
-        add(m_first, a2, true);
-        add(m_second, b1, true);
-        add(m_second, b2, false);
-        break;
-    }
-    case kNone:
-        return false;
     }
     return true;
 }

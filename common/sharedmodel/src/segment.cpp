@@ -72,8 +72,7 @@ bool Segment::Equals(const Segment& other) const {
 }
 
 Segment::EIsecType Segment::Intersects(const QvGePoint2d& a, const QvGePoint2d& b,
-                                       const QvGePoint2d& c, const QvGePoint2d& d,
-                                       bool withEnds) {
+                                       const QvGePoint2d& c, const QvGePoint2d& d, bool withEnds) {
     const double g = g_eps.General();
     const QvGeVector2d d1 = b - a;
     const QvGeVector2d d2 = d - c;

@@ -223,19 +223,19 @@ void Segment2d::Move(const QvGeVector2d& v, bool first, bool second, bool third)
 
 void Segment2d::Move(const QvGeVector2d& startMove, const QvGeVector2d& endMove) {
     switch (GetSegmentType()) {
-    case eLine:
-        m_points[0] += startMove;
-        m_points[2] += endMove;
-        m_points[1].set((m_points[0].x + m_points[2].x) / 2.0,
-                        (m_points[0].y + m_points[2].y) / 2.0);
-        return;
-    case eCircle:
-        Move(startMove, true, true, true);
-        return;
-    case eArc:
-        break;
-    default:
-        return;
+        case eLine:
+            m_points[0] += startMove;
+            m_points[2] += endMove;
+            m_points[1].set((m_points[0].x + m_points[2].x) / 2.0,
+                            (m_points[0].y + m_points[2].y) / 2.0);
+            return;
+        case eCircle:
+            Move(startMove, true, true, true);
+            return;
+        case eArc:
+            break;
+        default:
+            return;
     }
     if (startMove.isEqualTo(endMove)) {
         Move(startMove, true, true, true);
@@ -349,9 +349,8 @@ bool Segment3d::SetArcSegment(const QvGePoint3d& start, const QvGePoint3d& end,
         return false;
     if (!(start.distanceTo(end) > g_eps.Length()))
         return SetCircleSegment(c, r1, n);
-    QvGeVector3d v = QvGePoint3d((start.x + end.x) / 2.0, (start.y + end.y) / 2.0,
-                                 (start.z + end.z) / 2.0) -
-                     c;
+    QvGeVector3d v =
+        QvGePoint3d((start.x + end.x) / 2.0, (start.y + end.y) / 2.0, (start.z + end.z) / 2.0) - c;
     if (v.length() < g_eps.Length())
         v = (end - start).crossProduct(n);
     v = v * (r1 / v.length());

@@ -181,13 +181,13 @@ double SingleSegment2d::GetLength() const {
 QvGeVector2d SingleSegment2d::AsVector() const {
     Arc2 arc;
     switch (GetSegmentType()) {
-    case eLine:
-    case eArc:
-        return m_points[2] - m_points[0];
-    case eCircle:
-        return arcOf(*this, arc) ? arc.c - m_points[0] : QvGeVector2d();
-    default:
-        return {};
+        case eLine:
+        case eArc:
+            return m_points[2] - m_points[0];
+        case eCircle:
+            return arcOf(*this, arc) ? arc.c - m_points[0] : QvGeVector2d();
+        default:
+            return {};
     }
 }
 
@@ -349,8 +349,8 @@ bool SingleSegment2d::GetPerpVectors(QvGeVector2d& atStart, QvGeVector2d& atMidd
                                      QvGeVector2d& atEnd) const {
     long type = GetSegmentType();
     const double tol = g_eps.Length();
-    if (type == eArc && (m_points[1].distanceTo(m_points[0]) < tol ||
-                         m_points[1].distanceTo(m_points[2]) < tol))
+    if (type == eArc &&
+        (m_points[1].distanceTo(m_points[0]) < tol || m_points[1].distanceTo(m_points[2]) < tol))
         type = eLine;
     if (type != eArc && type != eCircle) {
         const QvGeVector2d d = m_points[2] - m_points[0];
@@ -424,8 +424,8 @@ bool SingleSegment2d::IsParallelTo(const SingleSegment2d& other, double tol) con
     return std::fabs(d2 - d0) < tol && std::fabs(d1 - d0) < tol && std::fabs(d1 - d2) < tol;
 }
 
-int SingleSegment2d::IntersectWith(const SingleSegment2d& other, QvGePoint2d* p1,
-                                   QvGePoint2d* p2, bool unbounded) const {
+int SingleSegment2d::IntersectWith(const SingleSegment2d& other, QvGePoint2d* p1, QvGePoint2d* p2,
+                                   bool unbounded) const {
     const std::unique_ptr<QvGeCurve2d> a = CreateCurve(unbounded);
     const std::unique_ptr<QvGeCurve2d> b = other.CreateCurve(unbounded);
     if (!a || !b)
@@ -513,13 +513,13 @@ double SingleSegment3d::GetLength() const {
 QvGeVector3d SingleSegment3d::AsVector() const {
     Arc3 arc;
     switch (GetSegmentType()) {
-    case eLine:
-    case eArc:
-        return m_points[2] - m_points[0];
-    case eCircle:
-        return arcOf(*this, arc) ? arc.c - m_points[0] : QvGeVector3d();
-    default:
-        return {};
+        case eLine:
+        case eArc:
+            return m_points[2] - m_points[0];
+        case eCircle:
+            return arcOf(*this, arc) ? arc.c - m_points[0] : QvGeVector3d();
+        default:
+            return {};
     }
 }
 
@@ -690,8 +690,7 @@ void SingleSegment3d::Extend(const QvGePoint3d& newFirst, const QvGePoint3d& new
         SetLineSegment(newFirst, newLast);
         return;
     }
-    (void)SetArcSegment(newFirst, newLast, QvGeLine3d(arc.c, arc.n),
-                        newFirst.distanceTo(newLast));
+    (void)SetArcSegment(newFirst, newLast, QvGeLine3d(arc.c, arc.n), newFirst.distanceTo(newLast));
 }
 
 void SingleSegment3d::Extend(double before, double after, bool closingAllowed) {

@@ -88,12 +88,12 @@ TEST(PathData, VertexAccessAndKinds) {
 
 TEST(PathData, SegmentTypes) {
     ZeFTPath path;
-    path.appendVertex(P(0, 0, 0), 0.0, kZ);        // 0 line
-    path.appendVertex(P(10, 0, 0), 0.5, kZ);       // 1 arc
+    path.appendVertex(P(0, 0, 0), 0.0, kZ);            // 0 line
+    path.appendVertex(P(10, 0, 0), 0.5, kZ);           // 1 arc
     path.appendVertex(P(10, 10, 0), 0.5, V(0, 1, 0));  // 2 normal along the chord: unusable
-    path.appendVertex(P(10, 20, 0), 0.0, kZ);      // 3 zero chord
-    path.appendVertex(P(10, 20, 0), 0.7, kZ);      // 4 last vertex
-    const QvDbPolyline::SegType expected[] = {QvDbPolyline::kLine, QvDbPolyline::kArc,
+    path.appendVertex(P(10, 20, 0), 0.0, kZ);          // 3 zero chord
+    path.appendVertex(P(10, 20, 0), 0.7, kZ);          // 4 last vertex
+    const QvDbPolyline::SegType expected[] = {QvDbPolyline::kLine,  QvDbPolyline::kArc,
                                               QvDbPolyline::kEmpty, QvDbPolyline::kCoincident,
                                               QvDbPolyline::kPoint, QvDbPolyline::kEmpty};
     for (unsigned i = 0; i < 6; ++i) EXPECT_EQ(path.segType(i), expected[i]) << i;
@@ -351,7 +351,7 @@ TEST(PathParams, Spiral) {
     double t = 0;
     ASSERT_EQ(s.getParamAtPoint(P(0, 5, 2.5), t), Vstr::eOk);
     EXPECT_NEAR(t, 0.125, 1e-9);
-    EXPECT_EQ(s.getParamAtPoint(P(0, 7, 2.5), t), Vstr::eInvalidInput);  // off the cylinder
+    EXPECT_EQ(s.getParamAtPoint(P(0, 7, 2.5), t), Vstr::eInvalidInput);   // off the cylinder
     EXPECT_EQ(s.getParamAtPoint(P(0, -5, 2.5), t), Vstr::eInvalidInput);  // wrong phase
     V d;
     ASSERT_EQ(s.getFirstDeriv(0.0, d), Vstr::eOk);
@@ -421,12 +421,9 @@ TEST(PathFrames, SampleCountsMatchTransforms) {
         int perTurn;
         int entries;
     } cases[] = {
-        {"two lines", twoLines, 4, 2},
-        {"quarter arc", quarter, 16, 4},
-        {"one turn", spiral(2 * kPi), 4, 4},
-        {"1.5 turns", spiral(3 * kPi), 4, 6},
-        {"1.55 turns", spiral(3.1 * kPi), 4, 7},
-        {"clockwise", spiral(-3 * kPi), 4, 6},
+        {"two lines", twoLines, 4, 2},           {"quarter arc", quarter, 16, 4},
+        {"one turn", spiral(2 * kPi), 4, 4},     {"1.5 turns", spiral(3 * kPi), 4, 6},
+        {"1.55 turns", spiral(3.1 * kPi), 4, 7}, {"clockwise", spiral(-3 * kPi), 4, 6},
         {"line arc line", lineArcLine(), 8, 6},
     };
     for (const auto& k : cases) {
@@ -473,4 +470,25 @@ TEST(PathFrames, ReverseKeepsStartAndDirection) {
     P end;
     ASSERT_EQ(s.getPointAtParam(1.0, end), Vstr::eOk);
     expectNear(end, P(5, 0, 0));
+}
+
+TEST(PathParams, HostEntitiesOfSegments) {
+    ZeFTPath path;
+    path.appendVertex(P(0, 0, 0), 0.0, V(1, 0, 0));
+    path.appendVertex(P(10, 0, 0), -0.5, V(0, 1, -1));  // clockwise, in a tilted plane
+    path.appendVertex(P(10, 10, 10), 0.0, kZ);
+    QvDbLine line;
+    ASSERT_EQ(path.getLineAt(0, line), Vstr::eOk);
+    P p;
+    ASSERT_EQ(line.getEndPoint(p), Vstr::eOk);
+    expectNear(p, P(10, 0, 0));
+    QvDbArc arc;
+    EXPECT_EQ(path.getArcAt(0, arc), Vstr::eZeroLengthAxis);
+    EXPECT_EQ(path.getArcAt(2, arc), Vstr::eInvalidIndex);
+    ASSERT_EQ(path.getArcAt(1, arc), Vstr::eOk);
+    ASSERT_EQ(arc.getStartPoint(p), Vstr::eOk);
+    expectNear(p, P(10, 0, 0), 1e-9);
+    ASSERT_EQ(arc.getEndPoint(p), Vstr::eOk);
+    expectNear(p, P(10, 10, 10), 1e-9);
+    EXPECT_NEAR(arc.totalAngle(), 4 * std::atan(0.5), 1e-12);
 }

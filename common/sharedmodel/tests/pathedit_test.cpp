@@ -46,10 +46,10 @@ TEST(PathTrim, CasesFromTheEnds) {
         {"whole", straight3, 0, 20, false, true, 3, P(0, 0, 0), P(20, 0, 0), 20},
         {"too short", straight3, 5, 5.000001, false, false, 3, P(0, 0, 0), P(20, 0, 0), 20},
         {"start beyond end", straight3, 25, 30, false, false, 3, P(0, 0, 0), P(20, 0, 0), 20},
-        {"cut just after vertex", straight3, 0, 10.000005, false, true, 2, P(0, 0, 0),
-         P(10, 0, 0), 10},
-        {"cut just before vertex", straight3, 0, 9.999995, false, true, 2, P(0, 0, 0),
-         P(10, 0, 0), 10},
+        {"cut just after vertex", straight3, 0, 10.000005, false, true, 2, P(0, 0, 0), P(10, 0, 0),
+         10},
+        {"cut just before vertex", straight3, 0, 9.999995, false, true, 2, P(0, 0, 0), P(10, 0, 0),
+         10},
         {"cut inside", straight3, 3, 15, false, true, 3, P(3, 0, 0), P(15, 0, 0), 12},
         {"extend line ends", straight3, -10, 25, false, true, 3, P(-10, 0, 0), P(25, 0, 0), 35},
         {"cut inside arc", arcEnd, 0, 10 + 2.5 * kPi, true, true, 3, P(0, 0, 0), P(15, 5, 0),
@@ -149,7 +149,7 @@ TEST(PathSplit, AddVertexCases) {
 }
 
 TEST(PathEdit, MoveArcMiddle) {
-    ZeFTPath path = make({vx(0, 0, 1.0), vx(10, 0)});  // middle at (5,-5)
+    ZeFTPath path = make({vx(0, 0, 1.0), vx(10, 0)});               // middle at (5,-5)
     ASSERT_EQ(path.moveArcMid(0, V(0, 5, 3), nullptr), Vstr::eOk);  // onto the chord
     EXPECT_EQ(path[0].bulge, 0.0);
     ASSERT_EQ(path.moveArcMid(0, V(0, -5, 0), nullptr), Vstr::eOk);

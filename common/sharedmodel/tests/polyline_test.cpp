@@ -105,7 +105,8 @@ TEST(Polyline, NormalizeCases) {
         {"straight on", make({{0, 0}, {5, 0}, {10, 0}, {10, 10}}), {{0, 0}, {10, 0}, {10, 10}}},
         {"spike", make({{0, 0}, {10, 0}, {5, 0}, {5, 5}}), {{0, 0}, {5, 0}, {5, 5}}},
         {"single vertex", make({{3, 3}}), {}},
-        {"short segment", make({{0, 0}, {10, 0}, {10, 0.0001}, {10, 10}}),
+        {"short segment",
+         make({{0, 0}, {10, 0}, {10, 0.0001}, {10, 10}}),
          {{0, 0}, {10, 0}, {10, 10}}},
     };
     for (const auto& k : cases) {

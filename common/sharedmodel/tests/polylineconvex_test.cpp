@@ -16,7 +16,8 @@ QvArray<P> poly(std::initializer_list<P> points) {
 
 QvArray<P> hexagon() {
     QvArray<P> a;
-    for (int i = 0; i < 6; ++i) a.append(P(10 * std::cos(i * M_PI / 3), 10 * std::sin(i * M_PI / 3)));
+    for (int i = 0; i < 6; ++i)
+        a.append(P(10 * std::cos(i * M_PI / 3), 10 * std::sin(i * M_PI / 3)));
     return a;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "sharedmodel/geeps.h"
+#include "sharedmodel/polygon.h"
+#include "sharedmodel/polygonview.h"
 #include "sharedmodel/projseg.h"
 #include "sharedmodel/projsegsplit.h"
 
@@ -69,9 +71,9 @@ TEST(ProjectionSegment, DivideInterpolatesDepth) {
 }
 
 TEST(ProjectionSegment, IsAboveWithinTheEngineeringTolerance) {
-    const ProjectionSegment low = piece(P3(0, 0, 0), P3(1, 0, 0));       // key 0
-    const ProjectionSegment near = piece(P3(0, 0, 1), P3(1, 0, 2));      // key 2.5
-    const ProjectionSegment far = piece(P3(0, 0, 2), P3(1, 0, 2));       // key 4
+    const ProjectionSegment low = piece(P3(0, 0, 0), P3(1, 0, 0));   // key 0
+    const ProjectionSegment near = piece(P3(0, 0, 1), P3(1, 0, 2));  // key 2.5
+    const ProjectionSegment far = piece(P3(0, 0, 2), P3(1, 0, 2));   // key 4
     EXPECT_TRUE(low.IsAbove(near));
     EXPECT_TRUE(near.IsAbove(low));
     EXPECT_FALSE(low.IsAbove(far));
@@ -104,31 +106,75 @@ TEST(ProjectionSegmentSplitter, Arrangements) {
         const char* name;
         ProjectionSegment a, b;
         bool split;
-        std::vector<std::pair<double, bool>> firstEnds;   // end x and overlap flag per piece
+        std::vector<std::pair<double, bool>> firstEnds;  // end x and overlap flag per piece
         std::vector<std::pair<double, bool>> secondEnds;
     } cases[] = {
-        {"identical", piece(P3(0, 0, 0), P3(100, 0, 0)), piece(P3(0, 0, 0), P3(100, 0, 0)), true,
-         {{100, true}}, {{100, true}}},
-        {"a inside b", piece(P3(20, 0, 0), P3(60, 0, 0)), piece(P3(0, 0, 0), P3(100, 0, 0)), true,
-         {{60, true}}, {{20, false}, {60, true}, {100, false}}},
-        {"b inside a", piece(P3(0, 0, 0), P3(100, 0, 0)), piece(P3(20, 0, 0), P3(60, 0, 0)), true,
-         {{20, false}, {60, true}, {100, false}}, {{60, true}}},
-        {"b before a", piece(P3(50, 0, 0), P3(150, 0, 0)), piece(P3(0, 0, 0), P3(100, 0, 0)), true,
-         {{100, true}, {150, false}}, {{50, false}, {100, true}}},
-        {"a before b", piece(P3(0, 0, 0), P3(100, 0, 0)), piece(P3(50, 0, 0), P3(150, 0, 0)), true,
-         {{50, false}, {100, true}}, {{100, true}, {150, false}}},
-        {"b reversed", piece(P3(0, 0, 0), P3(100, 0, 0)), piece(P3(150, 0, 0), P3(50, 0, 0)), true,
-         {{50, false}, {100, true}}, {{100, true}, {150, false}}},
-        {"touching", piece(P3(0, 0, 0), P3(100, 0, 0)), piece(P3(100, 0, 0), P3(200, 0, 0)), false,
-         {}, {}},
-        {"overlap within tolerance", piece(P3(0, 0, 0), P3(100, 0, 0)),
-         piece(P3(97, 0, 0), P3(200, 0, 0)), false, {}, {}},
-        {"parallel 5 apart", piece(P3(0, 0, 0), P3(100, 0, 0)), piece(P3(0, 5, 0), P3(100, 5, 0)),
-         false, {}, {}},
-        {"3 degrees off", piece(P3(0, 0, 0), P3(100, 0, 0)),
-         piece(P3(0, 0, 0), P3(100, 5.2408, 0)), false, {}, {}},
-        {"short end piece dropped", piece(P3(0, 0, 0), P3(100, 0, 0)),
-         piece(P3(3, 0, 0), P3(100, 0, 0)), true, {{100, true}}, {{100, true}}},
+        {"identical",
+         piece(P3(0, 0, 0), P3(100, 0, 0)),
+         piece(P3(0, 0, 0), P3(100, 0, 0)),
+         true,
+         {{100, true}},
+         {{100, true}}},
+        {"a inside b",
+         piece(P3(20, 0, 0), P3(60, 0, 0)),
+         piece(P3(0, 0, 0), P3(100, 0, 0)),
+         true,
+         {{60, true}},
+         {{20, false}, {60, true}, {100, false}}},
+        {"b inside a",
+         piece(P3(0, 0, 0), P3(100, 0, 0)),
+         piece(P3(20, 0, 0), P3(60, 0, 0)),
+         true,
+         {{20, false}, {60, true}, {100, false}},
+         {{60, true}}},
+        {"b before a",
+         piece(P3(50, 0, 0), P3(150, 0, 0)),
+         piece(P3(0, 0, 0), P3(100, 0, 0)),
+         true,
+         {{100, true}, {150, false}},
+         {{50, false}, {100, true}}},
+        {"a before b",
+         piece(P3(0, 0, 0), P3(100, 0, 0)),
+         piece(P3(50, 0, 0), P3(150, 0, 0)),
+         true,
+         {{50, false}, {100, true}},
+         {{100, true}, {150, false}}},
+        {"b reversed",
+         piece(P3(0, 0, 0), P3(100, 0, 0)),
+         piece(P3(150, 0, 0), P3(50, 0, 0)),
+         true,
+         {{50, false}, {100, true}},
+         {{100, true}, {150, false}}},
+        {"touching",
+         piece(P3(0, 0, 0), P3(100, 0, 0)),
+         piece(P3(100, 0, 0), P3(200, 0, 0)),
+         false,
+         {},
+         {}},
+        {"overlap within tolerance",
+         piece(P3(0, 0, 0), P3(100, 0, 0)),
+         piece(P3(97, 0, 0), P3(200, 0, 0)),
+         false,
+         {},
+         {}},
+        {"parallel 5 apart",
+         piece(P3(0, 0, 0), P3(100, 0, 0)),
+         piece(P3(0, 5, 0), P3(100, 5, 0)),
+         false,
+         {},
+         {}},
+        {"3 degrees off",
+         piece(P3(0, 0, 0), P3(100, 0, 0)),
+         piece(P3(0, 0, 0), P3(100, 5.2408, 0)),
+         false,
+         {},
+         {}},
+        {"short end piece dropped",
+         piece(P3(0, 0, 0), P3(100, 0, 0)),
+         piece(P3(3, 0, 0), P3(100, 0, 0)),
+         true,
+         {{100, true}},
+         {{100, true}}},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -148,11 +194,41 @@ TEST(ProjectionSegmentSplitter, Arrangements) {
 
 TEST(ProjectionSegmentSplitter, ReversedPieceKeepsItsGivenStartDepth) {
     ProjectionSegmentSplitter splitter;
-    ASSERT_TRUE(splitter.Split(piece(P3(0, 0, 0), P3(100, 0, 0)),
-                               piece(P3(150, 0, 10), P3(50, 0, 20))));
+    ASSERT_TRUE(
+        splitter.Split(piece(P3(0, 0, 0), P3(100, 0, 0)), piece(P3(150, 0, 10), P3(50, 0, 20))));
     ASSERT_EQ(splitter.m_second.size(), 2u);
     // The reversed 2D segment starts at x = 50 but its depths run from b's start depth.
     EXPECT_EQ(splitter.m_second[0].segment.StartDepth(), 10.0);
     EXPECT_DOUBLE_EQ(splitter.m_second[0].segment.EndDepth(), 15.0);
     EXPECT_EQ(splitter.m_second[0].segment.FirstFace(), nullptr);
+}
+
+TEST(ProjectionSegment, ToPolylineAndClip) {
+    const ProjectionSegment s = piece(P3(-5, 5, 1), P3(5, 5, 3), 5, 77);
+    const ZeftGe::ProjectionPolyline pl = s.ToPolyline();
+    EXPECT_EQ(pl.GetPointsNum(), 2);
+    EXPECT_EQ(pl.GetFlags(), 5);
+    EXPECT_EQ(pl.GetCurveKey(), 77);
+    EXPECT_EQ(pl.GetColor(), Color(3, 4));
+
+    QvArray<P2> square;
+    for (const P2& p : {P2(0, 0), P2(10, 0), P2(10, 10), P2(0, 10), P2(0, 0)}) square.append(p);
+    const ZeftGe::Polygon polygon{ZeftGe::Polyline(square)};
+    std::vector<ProjectionSegment> inside{piece(P3(), P3(1, 1, 1))};
+    std::vector<ProjectionSegment> outside;
+    ASSERT_TRUE(s.ClipByPolygon(polygon, &inside, &outside));
+    ASSERT_EQ(inside.size(), 1u);
+    ASSERT_EQ(outside.size(), 1u);
+    // Every part keeps the piece's own fields.
+    EXPECT_NEAR(inside[0].Seg().PtBeg().x + inside[0].Seg().PtEnd().x, 5.0, 1e-9);
+    EXPECT_EQ(inside[0].StartDepth(), 1.0);
+    EXPECT_EQ(inside[0].EndDepth(), 3.0);
+    EXPECT_EQ(inside[0].CurveHash(), 77);
+    EXPECT_EQ(inside[0].FirstFace(), s.FirstFace());
+    EXPECT_TRUE(s.ClipByPolygon(polygon, nullptr, &outside));
+
+    const ProjectionSegment away = piece(P3(20, 20, 0), P3(30, 20, 0));
+    std::vector<ProjectionSegment> untouched{away};
+    EXPECT_FALSE(away.ClipByPolygon(polygon, &untouched, nullptr));
+    EXPECT_EQ(untouched.size(), 1u);
 }

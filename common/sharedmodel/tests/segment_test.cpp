@@ -65,9 +65,9 @@ TEST(Segment, PartialOverlapNeedsTheMinimumLength) {
         double minLength;
         bool expected;
     } cases[] = {
-        {Segment({5, 0}, {20, 0}), 1.0, true},  {Segment({20, 0}, {5, 0}), 1.0, true},
-        {Segment({5, 0}, {20, 0}), 6.0, false}, {Segment({20, 0}, {5, 0}), 6.0, false},
-        {Segment({2, 0}, {4, 0}), 1.0, true},   {Segment({5, 0}, {20, 0}, 0.1), 1.0, false},
+        {Segment({5, 0}, {20, 0}), 1.0, true},   {Segment({20, 0}, {5, 0}), 1.0, true},
+        {Segment({5, 0}, {20, 0}), 6.0, false},  {Segment({20, 0}, {5, 0}), 6.0, false},
+        {Segment({2, 0}, {4, 0}), 1.0, true},    {Segment({5, 0}, {20, 0}, 0.1), 1.0, false},
         {Segment({11, 0}, {20, 0}), 0.0, false},
     };
     for (const auto& k : cases)

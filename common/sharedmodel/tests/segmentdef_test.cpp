@@ -17,7 +17,9 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 
 template <class T>
-concept HasLess = requires(const T& a, const T& b) { a < b; };
+concept HasLess = requires(const T& a, const T& b) {
+    a < b;
+};
 
 }  // namespace
 

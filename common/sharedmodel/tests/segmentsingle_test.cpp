@@ -31,8 +31,8 @@ SingleSegment2d quarter2() {
 
 SingleSegment3d quarter3() {
     SingleSegment3d s;
-    EXPECT_TRUE(s.SetArcSegment(P3(1, 0, 0), P3(0, 1, 0), QvGeLine3d(P3(0, 0, 0), V3(0, 0, 1)),
-                                0.0));
+    EXPECT_TRUE(
+        s.SetArcSegment(P3(1, 0, 0), P3(0, 1, 0), QvGeLine3d(P3(0, 0, 0), V3(0, 0, 1)), 0.0));
     return s;
 }
 
@@ -124,9 +124,9 @@ TEST(SingleSegment2d, IntersectionsAndParallels) {
 
     EXPECT_EQ(line2(P2(0, 0), P2(10, 0)).IntersectWith(line2(P2(5, 0), P2(20, 0)), &p1, &p2, false),
               0);
-    EXPECT_EQ(line2(P2(0, 0), P2(10, 0)).IntersectWith(line2(P2(5, -1), P2(5, 1)), &p1, nullptr,
-                                                       false),
-              1);
+    EXPECT_EQ(
+        line2(P2(0, 0), P2(10, 0)).IntersectWith(line2(P2(5, -1), P2(5, 1)), &p1, nullptr, false),
+        1);
     EXPECT_EQ(p1, P2(5, 0));
 
     SingleSegment2d r5, r7, shifted;

@@ -111,6 +111,8 @@ class SHAREDMODEL_API ZeFTPath {
 
     Vstr::ErrorStatus getLineSegAt(unsigned i, QvGeLineSeg3d& line) const;
     Vstr::ErrorStatus getArcSegAt(unsigned i, QvGeCircArc3d& arc) const;
+    Vstr::ErrorStatus getLineAt(unsigned i, QvDbLine& line) const;
+    Vstr::ErrorStatus getArcAt(unsigned i, QvDbArc& arc) const;
     Vstr::ErrorStatus getArcCenterAt(unsigned i, QvGePoint3d& centre) const;
     Vstr::ErrorStatus getArcRadiusAt(unsigned i, double& radius) const;
     Vstr::ErrorStatus getArcAngleAt(unsigned i, double& angle) const;
@@ -147,8 +149,8 @@ class SHAREDMODEL_API ZeFTPath {
                                      QvArray<QvGePoint3d>& points, QvArray<int>& geomIds) const;
     int intersectWith(const QvGePlanarEnt& plane, QvArray<QvGePoint3d>& points,
                       const QvGeTol& tol) const;
-    bool nearestIntersection(const QvGePlanarEnt& plane, const QvGePoint3d& ref,
-                             QvGePoint3d& out, const QvGeTol& tol) const;
+    bool nearestIntersection(const QvGePlanarEnt& plane, const QvGePoint3d& ref, QvGePoint3d& out,
+                             const QvGeTol& tol) const;
     // 1 when segments meet; otherwise flags of the continuation rays that meet (2 other's
     // start, 4 other's end, 8 this start, 16 this end, 32..256 ray pairs); 0 for none.
     int intersectWith(const ZeFTPath& other, QvArray<QvGePoint3d>& points,

@@ -7,6 +7,8 @@
 #include <qvhost/gepnt2d.h>
 #include <qvhost/gepnt3d.h>
 
+#include <vector>
+
 #include "sharedmodel/export.h"
 #include "sharedmodel/projsegcolor.h"
 #include "sharedmodel/segment.h"
@@ -16,6 +18,9 @@ class Face;
 }
 
 namespace ZeftGe {
+
+class Polygon;
+class ProjectionPolyline;
 
 // Priority of a set of projection-segment flags.
 SHAREDMODEL_API int ProjSegFlagsPriority(short flags);
@@ -47,6 +52,11 @@ class SHAREDMODEL_API ProjectionSegment {
     // This piece keeps start -> p; rest gets p -> end. An arc is left whole.
     void Divide(const QvGePoint2d& p, ProjectionSegment& rest);
     void Divide(const QvGePoint2d& p, ProjectionSegment& first, ProjectionSegment& second) const;
+    ProjectionPolyline ToPolyline() const;
+    // The parts inside and outside the polygon, each a copy of this piece with the part's
+    // segment; false (vectors untouched) when the polygon cannot tell.
+    bool ClipByPolygon(const Polygon& polygon, std::vector<ProjectionSegment>* inside,
+                       std::vector<ProjectionSegment>* outside) const;
 
   private:
     double depthAt(double lengthBefore, double partLength) const;

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <qvhost/geplane.h>
+#include <qvhost/girecord.h>
+
+#include <cmath>
+
+#include "sharedmodel/path.h"
+
+using P = QvGePoint3d;
+using V = QvGeVector3d;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+const V kZ(0, 0, 1);
+const QvGeTol kTol(1e-6, 1e-6);
+
+ZeFTPath make(std::initializer_list<P> points, std::initializer_list<double> bulges = {}) {
+    ZeFTPath path;
+    auto b = bulges.begin();
+    for (const P& p : points) {
+        path.appendVertex(p, b != bulges.end() ? *b : 0.0, kZ);
+        if (b != bulges.end())
+            ++b;
+    }
+    return path;
+}
+
+void expectNear(const P& a, const P& b, double tol = 1e-9) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+// Top view: the view direction is the third row.
+const QvGeMatrix3d kTopView = QvGeMatrix3d::kIdentity;
+
+}  // namespace
+
+TEST(PathDraw, SegmentsCarryTheirMarkers) {
+    QvGiRecording recording;
+    QvGiRecordingWorldDraw draw(recording);
+    ASSERT_TRUE(make({P(0, 0, 0), P(10, 0, 0), P(10, 10, 0)}, {0.0, 1.0}).worldDraw(&draw));
+    ASSERT_EQ(recording.size(), 2u);
+    // Drawn from the last segment to the first.
+    EXPECT_EQ(recording[0].kind, QvGiPrimitive::kCircularArc);
+    EXPECT_EQ(recording[0].traits.selectionMarker, 2);
+    EXPECT_NEAR(recording[0].radius, 5.0, 1e-9);
+    EXPECT_EQ(recording[1].kind, QvGiPrimitive::kPolyline);
+    EXPECT_EQ(recording[1].traits.selectionMarker, 1);
+
+    QvGiRecording none;
+    QvGiRecordingWorldDraw drawNone(none);
+    EXPECT_TRUE(make({P(1, 1, 1)}).worldDraw(&drawNone));
+    EXPECT_TRUE(none.empty());
+
+    QvGiRecording spiralRecording;
+    QvGiRecordingWorldDraw drawSpiral(spiralRecording);
+    ZeFTPath s;
+    ASSERT_EQ(s.setSpiral(P(0, 0, 0), kZ, P(5, 0, 0), 4 * kPi, 20), Vstr::eOk);
+    ASSERT_TRUE(s.worldDraw(&drawSpiral));
+    ASSERT_EQ(spiralRecording.size(), 1u);
+    EXPECT_EQ(spiralRecording[0].points.length(), 257);
+}
+
+TEST(PathSnap, ModesAndMarkers) {
+    const ZeFTPath path = make({P(0, 0, 0), P(10, 0, 0), P(10, 10, 0)}, {0.0, 1.0});
+    const struct {
+        const char* name;
+        QvDb::OsnapMode mode;
+        int marker;
+        P pick, last;
+        std::vector<P> expected;
+    } cases[] = {
+        {"ends of all",
+         QvDb::kOsModeEnd,
+         0,
+         P(),
+         P(),
+         {P(0, 0, 0), P(10, 0, 0), P(10, 0, 0), P(10, 10, 0)}},
+        {"ends of the second", QvDb::kOsModeEnd, 2, P(), P(), {P(10, 0, 0), P(10, 10, 0)}},
+        {"middles", QvDb::kOsModeMid, 0, P(), P(), {P(5, 0, 0), P(15, 5, 0)}},
+        {"centre", QvDb::kOsModeCen, 0, P(), P(), {P(10, 5, 0)}},
+        {"nearest along the view", QvDb::kOsModeNear, 1, P(4, 3, 50), P(), {P(4, 0, 0)}},
+        {"tangent from inside", QvDb::kOsModeTan, 2, P(), P(11, 5, 0), {}},
+        {"tangent from outside",
+         QvDb::kOsModeTan,
+         2,
+         P(),
+         P(20, 5, 0),
+         {P(12.5, 5 + 2.5 * std::sqrt(3.0), 0), P(12.5, 5 - 2.5 * std::sqrt(3.0), 0)}},
+        {"perpendicular to a line", QvDb::kOsModePerp, 1, P(), P(3, 7, 0), {P(3, 0, 0)}},
+        {"perpendicular to an arc", QvDb::kOsModePerp, 2, P(), P(20, 5, 0), {P(15, 5, 0)}},
+        {"marker out of range", QvDb::kOsModeEnd, 3, P(), P(), {}},
+        {"other mode", QvDb::kOsModeQuad, 0, P(), P(), {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        QvArray<P> points;
+        QvArray<int> ids;
+        EXPECT_EQ(path.getOsnapPoints(k.mode, k.marker, k.pick, k.last, kTopView, points, ids),
+                  Vstr::eOk);
+        ASSERT_EQ(points.length(), static_cast<int>(k.expected.size()));
+        for (int i = 0; i < points.length(); ++i) {
+            bool found = false;
+            for (const P& e : k.expected) found = found || points[i].isEqualTo(e, kTol);
+            EXPECT_TRUE(found) << points[i].x << "," << points[i].y;
+        }
+    }
+}
+
+TEST(PathIntersect, WithPlanes) {
+    const ZeFTPath path = make({P(0, 0, 0), P(10, 0, 0), P(10, 10, 0)}, {0.0, 1.0});
+    QvArray<P> points;
+    // Through the shared vertex: one point, not two.
+    const ZeFTPath bent = make({P(0, 0, 0), P(10, 0, 0), P(20, 10, 0)});
+    EXPECT_EQ(bent.intersectWith(QvGePlane(P(10, 0, 0), V(1, 0, 0)), points, kTol), 1);
+    expectNear(points[0], P(10, 0, 0));
+    points.removeAll();
+    // The arc bulges to x = 15 and is cut twice at x = 12.
+    EXPECT_EQ(path.intersectWith(QvGePlane(P(12, 0, 0), V(1, 0, 0)), points, kTol), 2);
+    P nearest;
+    ASSERT_TRUE(
+        path.nearestIntersection(QvGePlane(P(12, 0, 0), V(1, 0, 0)), P(12, 10, 0), nearest, kTol));
+    EXPECT_NEAR(nearest.y, 5 + std::sqrt(21.0), 1e-9);
+    EXPECT_FALSE(path.nearestIntersection(QvGePlane(P(40, 0, 0), V(1, 0, 0)), P(), nearest, kTol));
+}
+
+TEST(PathIntersect, WithOtherPaths) {
+    const ZeFTPath horizontal = make({P(0, 0, 0), P(10, 0, 0)});
+    const struct {
+        const char* name;
+        ZeFTPath other;
+        int flags;
+        P point;
+    } cases[] = {
+        {"crossing", make({P(5, -5, 0), P(5, 5, 0)}), 1, P(5, 0, 0)},
+        {"other too short at its end", make({P(5, 10, 0), P(5, 2, 0)}), 4, P(5, 0, 0)},
+        {"other too short at its start", make({P(5, 2, 0), P(5, 10, 0)}), 2, P(5, 0, 0)},
+        {"this too short at its end", make({P(15, -5, 0), P(15, 5, 0)}), 16, P(15, 0, 0)},
+        {"rays only", make({P(15, 2, 0), P(15, 10, 0)}), 128, P(15, 0, 0)},
+        {"arc crossing", make({P(5, -5, 0), P(5, 5, 0)}, {1.0}), 1, P(10, 0, 0)},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        QvArray<P> points;
+        EXPECT_EQ(horizontal.intersectWith(k.other, points, kTol), k.flags);
+        ASSERT_GE(points.length(), 1);
+        expectNear(points[0], k.point, 1e-6);
+    }
+    QvArray<P> none;
+    EXPECT_EQ(horizontal.intersectWith(make({P(0, 3, 0), P(10, 3, 0)}), none, kTol), 0);
+    EXPECT_TRUE(none.isEmpty());
+}
