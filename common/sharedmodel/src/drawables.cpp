@@ -2,6 +2,8 @@
 
 #include "sharedmodel/drawables.h"
 
+#include "pointmarker.h"
+
 #include <qvhost/dbdatabase.h>
 #include <qvhost/dbsymtb.h>
 #include <qvhost/qvut.h>
@@ -98,35 +100,10 @@ void ZeFTGiPoint::SetSize(double size) {
 bool ZeFTGiPoint::worldDraw(QvGiWorldDraw* worldDraw) {
     if (worldDraw == nullptr)
         return true;
-    QvGiWorldGeometry& geometry = worldDraw->geometry();
-    const double x = m_origin.x, y = m_origin.y, z = m_origin.z;
-    const double s = m_size, e = m_crossHalf;
-    auto line = [&](const QvGePoint3d& a, const QvGePoint3d& b) {
-        const QvGePoint3d points[2] = {a, b};
-        (void)geometry.polyline(2, points, &m_normal, -1);
-    };
-    if (m_style.Contains(ZeFTGiPntStyle::kDot))
-        (void)geometry.polyline(1, &m_origin, &m_normal, -1);
-    if (m_style.Contains(ZeFTGiPntStyle::kCircle))
-        (void)geometry.circle(m_origin, s, m_normal);
-    if (m_style.Contains(ZeFTGiPntStyle::kSquare)) {
-        const QvGePoint3d square[5] = {{x - s, y - s, z},
-                                       {x - s, y + s, z},
-                                       {x + s, y + s, z},
-                                       {x + s, y - s, z},
-                                       {x - s, y - s, z}};
-        (void)geometry.polyline(5, square, &m_normal, -1);
-    }
-    if (m_style.Contains(ZeFTGiPntStyle::kTick))
-        line({x, y, z}, {x, y + s, z});
-    if (m_style.Contains(ZeFTGiPntStyle::kCross)) {
-        line({x - e, y - e, z}, {x + e, y + e, z});
-        line({x - e, y + e, z}, {x + e, y - e, z});
-    }
-    if (m_style.Contains(ZeFTGiPntStyle::kPlus)) {
-        line({x - 2 * s, y, z}, {x + 2 * s, y, z});
-        line({x, y - 2 * s, z}, {x, y + 2 * s, z});
-    }
+    const ZeFTPointMarker::Frame frame{
+        m_origin, {1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, m_normal, &m_normal};
+    ZeFTPointMarker::draw(worldDraw->geometry(), static_cast<Qv::UInt32>(m_style.bits()), frame,
+                          m_size, m_crossHalf);
     return true;
 }
 

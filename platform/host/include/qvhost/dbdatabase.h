@@ -155,6 +155,13 @@ class QvDbDatabase : public QvRxObject {
     Vstr::ErrorStatus setDimstyle(QvDbObjectId styleId);
     double textsize() const;
     Vstr::ErrorStatus setTextsize(double size);
+    // Point display: mode / 32 the frame (1 circle, 2 square, 3 both), mode % 32 the figure (0
+    // dot, 1 none, 2 plus, 3 cross, 4 tick); size > 0 in drawing units, < 0 a percentage of the
+    // viewport's height, 0 five percent.
+    Qv::Int16 pdmode() const;
+    Vstr::ErrorStatus setPdmode(Qv::Int16 mode);
+    double pdsize() const;
+    Vstr::ErrorStatus setPdsize(double size);
     QvGePoint3d insbase() const;
     Vstr::ErrorStatus setInsbase(const QvGePoint3d& base);
     QvGePoint3d extmin() const;

@@ -368,6 +368,13 @@ class QvGiViewport {
     // Pixels covered by a unit square at point.
     void getNumPixelsInUnitSquare(const QvGePoint3d& point, QvGePoint2d& pixelArea) const;
     void setPixelsPerUnit(double pixels) { m_pixelsPerUnit = pixels; }
+    // The viewport's lower-left and upper-right corners on the device, in pixels.
+    void getViewportDcCorners(QvGePoint2d& lowerLeft, QvGePoint2d& upperRight) const {
+        lowerLeft = m_dcLowerLeft;
+        upperRight = m_dcUpperRight;
+    }
+    // Refused (false, unchanged) unless upperRight lies above and to the right of lowerLeft.
+    bool setViewportDcCorners(const QvGePoint2d& lowerLeft, const QvGePoint2d& upperRight);
 
   private:
     Qv::Int32 m_id = 1;
@@ -377,6 +384,8 @@ class QvGiViewport {
     QvGeVector3d m_up{0.0, 1.0, 0.0};
     double m_linetypeScaleMultiplier = 1.0;
     double m_pixelsPerUnit = 1.0;
+    QvGePoint2d m_dcLowerLeft{0.0, 0.0};
+    QvGePoint2d m_dcUpperRight{800.0, 600.0};
 };
 
 class QvGiCommonDraw {

@@ -6,6 +6,7 @@
 #include <qvhost/rxevent.h>
 
 #include <algorithm>
+#include <cmath>
 
 QVRX_NO_CONS_DEFINE_MEMBERS(QvDbDatabase, QvRxObject)
 QVRX_NO_CONS_DEFINE_MEMBERS(QvDbHostApplicationServices, QvRxObject)
@@ -511,6 +512,23 @@ Vstr::ErrorStatus QvDbDatabase::setTextsize(double v) {
     m_impl->textsize = v;
     return Vstr::eOk;
 }
+Qv::Int16 QvDbDatabase::pdmode() const {
+    return m_impl->pdmode;
+}
+// Any mode is kept: unknown frames and figures simply draw nothing.
+Vstr::ErrorStatus QvDbDatabase::setPdmode(Qv::Int16 v) {
+    m_impl->pdmode = v;
+    return Vstr::eOk;
+}
+double QvDbDatabase::pdsize() const {
+    return m_impl->pdsize;
+}
+Vstr::ErrorStatus QvDbDatabase::setPdsize(double v) {
+    if (!std::isfinite(v))
+        return Vstr::eInvalidInput;
+    m_impl->pdsize = v;
+    return Vstr::eOk;
+}
 QvGePoint3d QvDbDatabase::insbase() const {
     return m_impl->insbase;
 }
@@ -629,6 +647,8 @@ std::vector<QvDbHeaderValue> QvDbDatabase::headerValues() const {
         handleValue("TEXTSTYLE", d.textstyle),
         handleValue("DIMSTYLE", d.dimstyle),
         doubleValue("TEXTSIZE", d.textsize),
+        intValue("PDMODE", d.pdmode),
+        doubleValue("PDSIZE", d.pdsize),
         pointValue("INSBASE", d.insbase),
         pointValue("EXTMIN", d.extmin),
         pointValue("EXTMAX", d.extmax),
@@ -674,10 +694,10 @@ Vstr::ErrorStatus QvDbDatabase::setHeaderValue(const QvDbHeaderValue& v) {
         const char* name;
         int low, high;
     };
-    const IntSlot ints[] = {{"MEASUREMENT", 0, 1}, {"ORTHOMODE", 0, 1}, {"TILEMODE", 0, 1},
-                            {"LUNITS", 1, 5},      {"LUPREC", 0, 8},    {"AUNITS", 0, 4},
-                            {"AUPREC", 0, 8},      {"ANGDIR", 0, 1},    {"CECOLOR", 0, 256},
-                            {"CELWEIGHT", -3, 211}};
+    const IntSlot ints[] = {{"MEASUREMENT", 0, 1},  {"ORTHOMODE", 0, 1},      {"TILEMODE", 0, 1},
+                            {"LUNITS", 1, 5},       {"LUPREC", 0, 8},         {"AUNITS", 0, 4},
+                            {"AUPREC", 0, 8},       {"ANGDIR", 0, 1},         {"CECOLOR", 0, 256},
+                            {"CELWEIGHT", -3, 211}, {"PDMODE", -32768, 32767}};
     for (const IntSlot& s : ints) {
         if (v.name != s.name)
             continue;
@@ -704,6 +724,8 @@ Vstr::ErrorStatus QvDbDatabase::setHeaderValue(const QvDbHeaderValue& v) {
             d.angdir = v.intValue != 0;
         else if (n == "CECOLOR")
             d.cecolor = static_cast<Qv::UInt16>(v.intValue);
+        else if (n == "PDMODE")
+            d.pdmode = static_cast<Qv::Int16>(v.intValue);
         else
             d.celweight = static_cast<QvDb::LineWeight>(v.intValue);
         return Vstr::eOk;
@@ -715,7 +737,8 @@ Vstr::ErrorStatus QvDbDatabase::setHeaderValue(const QvDbHeaderValue& v) {
     const DoubleSlot doubles[] = {{"ANGBASE", &d.angbase},
                                   {"CELTSCALE", &d.celtscale},
                                   {"LTSCALE", &d.ltscale},
-                                  {"TEXTSIZE", &d.textsize}};
+                                  {"TEXTSIZE", &d.textsize},
+                                  {"PDSIZE", &d.pdsize}};
     for (const DoubleSlot& s : doubles) {
         if (v.name != s.name)
             continue;

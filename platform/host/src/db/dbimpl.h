@@ -122,6 +122,8 @@ struct QvDbDatabase::Impl {
     bool angdir = false;
     QvDbObjectId clayer, celtype, textstyle, dimstyle, currentSpace;
     double celtscale = 1.0, ltscale = 1.0, textsize = 2.5;
+    Qv::Int16 pdmode = 0;
+    double pdsize = 0.0;
     Qv::UInt16 cecolor = 256;
     QvDb::LineWeight celweight = QvDb::kLnWtByLayer;
     QvGePoint3d insbase, extmin{1e20, 1e20, 1e20}, extmax{-1e20, -1e20, -1e20};

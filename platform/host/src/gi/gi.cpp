@@ -289,6 +289,16 @@ void QvGiViewport::getModelToEyeTransform(QvGeMatrix3d& transform) const {
     transform.invert();
 }
 
+bool QvGiViewport::setViewportDcCorners(const QvGePoint2d& lowerLeft,
+                                        const QvGePoint2d& upperRight) {
+    if (!(upperRight.x > lowerLeft.x) || !(upperRight.y > lowerLeft.y) ||
+        !std::isfinite(upperRight.x - lowerLeft.x) || !std::isfinite(upperRight.y - lowerLeft.y))
+        return false;
+    m_dcLowerLeft = lowerLeft;
+    m_dcUpperRight = upperRight;
+    return true;
+}
+
 void QvGiViewport::getNumPixelsInUnitSquare(const QvGePoint3d&, QvGePoint2d& pixelArea) const {
     pixelArea.set(m_pixelsPerUnit, m_pixelsPerUnit);
 }

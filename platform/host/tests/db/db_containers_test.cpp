@@ -5,6 +5,7 @@
 #include <qvhost/qvut.h>
 
 #include <cwchar>
+#include <limits>
 
 namespace {
 
@@ -132,6 +133,32 @@ TEST_F(IdTest, HeaderValuesRoundTripByName) {
     outOfRange.name = "LUNITS";
     outOfRange.intValue = 9;
     EXPECT_EQ(copy.setHeaderValue(outOfRange), Vstr::eInvalidInput);
+    EXPECT_EQ(copy.endFileLoad(), Vstr::eOk);
+}
+
+TEST_F(IdTest, PointDisplaySettingsAreHeaderValues) {
+    EXPECT_EQ(db->pdmode(), 0);
+    EXPECT_EQ(db->pdsize(), 0.0);
+    ASSERT_EQ(db->setPdmode(-3), Vstr::eOk);  // kept as given; the drawing decides its meaning
+    ASSERT_EQ(db->setPdsize(-10.0), Vstr::eOk);
+    EXPECT_EQ(db->setPdsize(std::numeric_limits<double>::infinity()), Vstr::eInvalidInput);
+    EXPECT_EQ(db->setPdsize(std::numeric_limits<double>::quiet_NaN()), Vstr::eInvalidInput);
+    EXPECT_EQ(db->pdsize(), -10.0);
+
+    QvDbDatabase copy(false);
+    ASSERT_EQ(copy.beginFileLoad(), Vstr::eOk);
+    for (const QvDbHeaderValue& v : db->headerValues())
+        EXPECT_EQ(copy.setHeaderValue(v), Vstr::eOk) << v.name;
+    EXPECT_EQ(copy.pdmode(), -3);
+    EXPECT_EQ(copy.pdsize(), -10.0);
+
+    QvDbHeaderValue mode;
+    mode.name = "PDMODE";
+    mode.intValue = 40000;  // no 16-bit value
+    EXPECT_EQ(copy.setHeaderValue(mode), Vstr::eInvalidInput);
+    mode.type = QvDbHeaderValue::kDouble;
+    EXPECT_EQ(copy.setHeaderValue(mode), Vstr::eWrongObjectType);
+    EXPECT_EQ(copy.pdmode(), -3);
     EXPECT_EQ(copy.endFileLoad(), Vstr::eOk);
 }
 

@@ -37,6 +37,8 @@ class VxdFile : public ::testing::Test {
         EXPECT_EQ(db->setMeasurement(QvDb::kMetric), Vstr::eOk);
         EXPECT_EQ(db->setLtscale(2.5), Vstr::eOk);
         EXPECT_EQ(db->setInsbase(QvGePoint3d(1, 2, 3)), Vstr::eOk);
+        EXPECT_EQ(db->setPdmode(98), Vstr::eOk);
+        EXPECT_EQ(db->setPdsize(-7.5), Vstr::eOk);
 
         QvDbDictionary* nod = nullptr;
         EXPECT_EQ(db->getNamedObjectsDictionary(nod, QvDb::kForWrite), Vstr::eOk);

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
+#include <utility>
 
 using gitest::near;
 using Kind = QvGiPrimitive::Kind;
@@ -431,6 +433,24 @@ TEST(GiRecorder, EyePointsComeBackToTheWorldThroughTheViewsCamera) {
     ASSERT_EQ(r.size(), 1u);
     EXPECT_TRUE(near(r[0].points[1], {1, 0, 2}));
     EXPECT_TRUE(r[0].fromViewportDraw);
+}
+
+TEST(GiRecorder, TheViewportKeepsItsDeviceCornersAndRefusesAnEmptyOne) {
+    QvGiRecording r;
+    QvGiRecordingViewportDraw draw(r);
+    QvGePoint2d lowerLeft, upperRight;
+    draw.viewport().getViewportDcCorners(lowerLeft, upperRight);
+    EXPECT_GT(upperRight.x, lowerLeft.x);
+    EXPECT_GT(upperRight.y, lowerLeft.y);
+    ASSERT_TRUE(draw.viewport().setViewportDcCorners({10, 20}, {410, 320}));
+    for (const auto& [ll, ur] : {std::pair<QvGePoint2d, QvGePoint2d>{{0, 0}, {0, 100}},
+                                 {{0, 0}, {100, -5}},
+                                 {{5, 5}, {5, 5}},
+                                 {{0, 0}, {std::numeric_limits<double>::infinity(), 1}}})
+        EXPECT_FALSE(draw.viewport().setViewportDcCorners(ll, ur));
+    draw.viewport().getViewportDcCorners(lowerLeft, upperRight);
+    EXPECT_EQ(lowerLeft, QvGePoint2d(10, 20));
+    EXPECT_EQ(upperRight, QvGePoint2d(410, 320));
 }
 
 TEST(GiRecorder, RegenAbortTurnsOnAfterTheSetNumberOfPrimitives) {

@@ -382,7 +382,7 @@ class OutputTriangleCallback {
     virtual void outputFaceDone(const Face* /*face*/) {}
 };
 
-// Hidden-line output (the hidden-line pass is a later addition to this modeller).
+// Hidden-line output.
 class OutputPolylineCallback {
   public:
     virtual ~OutputPolylineCallback() = default;
@@ -677,7 +677,7 @@ class Body {
     // Adds the faces of a copy of `other` (no Boolean).
     Body& combine(const Body& other);
 
-    // --- hidden lines (a later stage; declared for callers)
+    // --- hidden lines
     void setHiddenLineParams(int mode, bool a, bool b);
     void hideDisplay(const Transf3d& view, OutputPolylineCallback* cb, bool flag, int improvement,
                      const void* integerTransform = nullptr) const;

@@ -1,0 +1,96 @@
+// Hidden lines of a steel frame of I-section members seen in an isometric view.
+#include "modeler/ovkmodeler.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using namespace OvkModeler;
+
+// An I-section (200 x 100, web 6, flanges 10) from `from` to `to`.
+Body member(const Point3d& from, const Point3d& to) {
+    const double h = 200, b = 100, tw = 6, tf = 10;
+    const Vector3d axis = to - from;
+    const Vector3d dir = axis.normal();
+    Vector3d side = Vector3d(0, 0, 1).cross(dir);
+    if (!side.normalize()) {
+        side = Vector3d(1, 0, 0);
+    }
+    const Vector3d up = dir.cross(side);
+    const double y[12] = {-b / 2, b / 2,  b / 2,  tw / 2,  tw / 2,  b / 2,
+                          b / 2,  -b / 2, -b / 2, -tw / 2, -tw / 2, -b / 2};
+    const double z[12] = {-h / 2, -h / 2, -h / 2 + tf, -h / 2 + tf, h / 2 - tf,  h / 2 - tf,
+                          h / 2,  h / 2,  h / 2 - tf,  h / 2 - tf,  -h / 2 + tf, -h / 2 + tf};
+    Point3d pts[12];
+    for (int i = 0; i < 12; ++i) {
+        pts[i] = from + side * y[i] + up * z[i];
+    }
+    return Body::extrusion(pts, nullptr, 12, Vector3d::kNull, axis);
+}
+
+// Storeys of a 4 x 4 column grid (6 m bays, 4 m storeys) with beams both ways at each floor,
+// member by member until n are placed.
+std::vector<Body> frame(int n) {
+    std::vector<Body> bodies;
+    const int g = 4;
+    const double bay = 6000, storey = 4000;
+    for (int f = 0; static_cast<int>(bodies.size()) < n; ++f) {
+        const double z0 = f * storey, z1 = z0 + storey;
+        for (int i = 0; i < g; ++i) {
+            for (int j = 0; j < g; ++j) {
+                const Point3d base(i * bay, j * bay, z0);
+                const Point3d top(i * bay, j * bay, z1);
+                bodies.push_back(member(base, top));
+                if (i + 1 < g) {
+                    bodies.push_back(member(top, Point3d((i + 1) * bay, j * bay, z1)));
+                }
+                if (j + 1 < g) {
+                    bodies.push_back(member(top, Point3d(i * bay, (j + 1) * bay, z1)));
+                }
+            }
+        }
+    }
+    bodies.resize(static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i + 1 < bodies.size(); ++i) {
+        bodies[i].setNext(&bodies[i + 1]);
+    }
+    return bodies;
+}
+
+class Counter : public OutputPolylineCallback {
+  public:
+    std::int64_t visible = 0, hidden = 0;
+    void outputPolyline(Edge* const*, const Point3d*, const double*, int, bool,
+                        bool isVisible) override {
+        ++(isVisible ? visible : hidden);
+    }
+    void outputArc(Edge*, const Point3d&, double, double, double, bool) override {}
+};
+
+void BM_HiddenLinesFrame(benchmark::State& state) {
+    std::vector<Body> bodies = frame(static_cast<int>(state.range(0)));
+    Interval3d box;
+    for (const Body& b : bodies) {
+        box += b.interval();
+    }
+    const Point3d target = box.mid();
+    const Transf3d view(Transf3d::kParallel, target + Vector3d(1, -1, 1) * 50000.0, target,
+                        Vector3d(0, 0, 1));
+    bodies.front().setHiddenLineParams(1, false, false);
+    Counter count;
+    for (auto _ : state) {
+        count = Counter();
+        bodies.front().hideDisplay(view, &count, true, 0);
+        benchmark::DoNotOptimize(count.visible);
+    }
+    state.counters["visible"] = static_cast<double>(count.visible);
+    state.counters["hidden"] = static_cast<double>(count.hidden);
+}
+BENCHMARK(BM_HiddenLinesFrame)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
