@@ -1,8 +1,9 @@
 #pragma once
 // Free functions the modules use around the host's database: filing of matrices and text
-// styles, scopes that change an object's open mode for the length of a block, closing an
-// object, listing block table records, copying named table records between drawings, the
-// product's registry key paths, a module-wide reactor switch and the widening of narrow names.
+// styles, drawing of a modeller body's edges, scopes that change an object's open mode for the
+// length of a block, closing an object, listing block table records, copying named table
+// records between drawings, the product's registry key paths, a module-wide reactor switch and
+// the widening of narrow names.
 
 #include <string>
 
@@ -19,6 +20,11 @@ class QvDbObject;
 class QvGeMatrix2d;
 class QvGeMatrix3d;
 class QvGiTextStyle;
+class QvGiWorldDraw;
+
+namespace OvkModeler {
+class Body;
+}
 
 namespace ZeFTRootUtils {
 
@@ -38,6 +44,13 @@ namespace ZeFTRootUtils {
                                                                QvGiTextStyle& style);
 [[nodiscard]] SHAREDMODEL_API Vstr::ErrorStatus DwgOutTextStyle(QvDbDwgFiler* filer,
                                                                 const QvGiTextStyle& style);
+
+// --- Drawing ---------------------------------------------------------------------------------
+
+// Draws every outline edge of every face as a two-point polyline (no normal, no marker); bridges
+// and facet seams are left out. An edge between two faces is drawn once from each. Nothing is
+// drawn into a null draw.
+SHAREDMODEL_API void DrawAllBodyEdges(const OvkModeler::Body& body, QvGiWorldDraw* draw);
 
 // --- Open and close ----------------------------------------------------------------------------
 
