@@ -96,6 +96,9 @@ struct Prepared {
     std::vector<double> offset;  // normal . x of the face plane
     std::vector<CGAL::Bbox_3> faceBox;
     std::vector<char> touched;  // per face: triangulated because the other operand may reach it
+    // Per face: loops (point ids, face orientation) of the part left out of the triangulation
+    // because the other operand cannot reach it; empty when the whole face was triangulated.
+    std::vector<std::vector<std::vector<int>>> rest;
     CGAL::Bbox_3 box;
     PointIndex index;
     const std::vector<PolyFace>* faces = nullptr;
@@ -140,6 +143,136 @@ double loopDistance(const PolyFace& face, int u, int w, double x, double y) {
     return best;
 }
 
+// Adds the triangles of the loops `ids` (outer first) to `body`, as face f.
+void triangulateLoops(Prepared& body, int f, const std::vector<std::vector<int>>& ids, int u, int w,
+                      bool reverse) {
+    CDT cdt;
+    std::vector<std::pair<K::Point_2, int>> input;
+    for (const auto& loop : ids)
+        for (int id : loop) {
+            const P3& p = body.pts[id];
+            input.emplace_back(K::Point_2(p[u], p[w]), id);
+        }
+    cdt.insert(input.begin(), input.end());
+    std::unordered_map<int, CDT::Vertex_handle> handle;
+    handle.reserve(input.size());
+    for (auto v : cdt.finite_vertex_handles()) handle.emplace(v->info(), v);
+    for (const auto& loop : ids)
+        for (std::size_t i = 0; i < loop.size(); ++i) {
+            auto a = handle.at(loop[i]), b = handle.at(loop[(i + 1) % loop.size()]);
+            if (a != b)
+                cdt.insert_constraint(a, b);
+        }
+    markDomains(cdt);
+    for (auto fh : cdt.finite_face_handles()) {
+        if (fh->info().nesting % 2 != 1)
+            continue;
+        Tri t{{fh->vertex(0)->info(), fh->vertex(1)->info(), fh->vertex(2)->info()}, f};
+        if (reverse)
+            std::swap(t.v[1], t.v[2]);
+        body.tris.push_back(t);
+    }
+}
+
+// A large face lying in a coordinate plane, with a window round `reach` (the other operand's
+// box) that no loop crosses: only the window is triangulated, the rest of the face is kept as
+// loops with the window as one more hole. Returns false when the face does not qualify.
+bool triangulateWindow(Prepared& body, int f, const PolyFace& face, const V3& n,
+                       const CGAL::Bbox_3& reach, int axis) {
+    const int u = (axis + 1) % 3, w = (axis + 2) % 3;
+    if (n[u] != 0 || n[w] != 0)
+        return false;
+    std::size_t count = 0;
+    for (const auto& loop : face.loops) count += loop.size();
+    if (count <= 16)
+        return false;
+    const double level =
+        std::array<double, 3>{face.loops[0][0].x, face.loops[0][0].y, face.loops[0][0].z}[axis];
+    for (const auto& loop : face.loops) {
+        if (loop.size() < 3)
+            return false;
+        for (const Pt& p : loop)
+            if (std::array<double, 3>{p.x, p.y, p.z}[axis] != level)
+                return false;
+    }
+    const double gu = 0.25 * (reach.max(u) - reach.min(u)),
+                 gw = 0.25 * (reach.max(w) - reach.min(w));
+    const double lo[2] = {reach.min(u) - gu, reach.min(w) - gw};
+    const double hi[2] = {reach.max(u) + gu, reach.max(w) + gw};
+    const double margin = 1e-3 * std::max(hi[0] - lo[0], hi[1] - lo[1]);
+    if (!(margin > 0))
+        return false;
+    const K::Iso_rectangle_2 clear(K::Point_2(lo[0] - margin, lo[1] - margin),
+                                   K::Point_2(hi[0] + margin, hi[1] + margin));
+    auto at = [&](const Pt& p) {
+        const double c[3] = {p.x, p.y, p.z};
+        return K::Point_2(c[u], c[w]);
+    };
+    auto insideLoop = [&](const std::vector<Pt>& loop, const K::Point_2& q) {
+        bool in = false;
+        for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+            const K::Point_2 a = at(loop[i]), b = at(loop[j]);
+            if ((a.y() > q.y()) != (b.y() > q.y()) &&
+                q.x() < (b.x() - a.x()) * (q.y() - a.y()) / (b.y() - a.y()) + a.x())
+                in = !in;
+        }
+        return in;
+    };
+    // Every loop must lie wholly inside the window or wholly clear of it.
+    const K::Point_2 corner(lo[0], lo[1]);
+    std::vector<char> inner(face.loops.size(), 0);
+    for (std::size_t l = 0; l < face.loops.size(); ++l) {
+        const auto& loop = face.loops[l];
+        bool allIn = true, anyIn = false;
+        for (std::size_t i = 0; i < loop.size(); ++i) {
+            const K::Point_2 a = at(loop[i]), b = at(loop[(i + 1) % loop.size()]);
+            if (CGAL::do_intersect(K::Segment_2(a, b), clear))
+                anyIn = true;
+            if (!(a.x() > lo[0] + margin && a.x() < hi[0] - margin && a.y() > lo[1] + margin &&
+                  a.y() < hi[1] - margin))
+                allIn = false;
+        }
+        if (allIn && l > 0) {
+            inner[l] = 1;
+            continue;
+        }
+        if (anyIn)
+            return false;
+        // A clear loop: the window must be inside the outer one and outside every hole.
+        if (insideLoop(loop, corner) != (l == 0))
+            return false;
+    }
+    auto windowPoint = [&](double x, double y) {
+        double c[3];
+        c[axis] = level;
+        c[u] = x;
+        c[w] = y;
+        return body.pointId(Pt{c[0], c[1], c[2]});
+    };
+    // Counter-clockwise in the projection, with the middles of the sides, so that no diagonal
+    // of the window runs through the middle of the tool (where its corners often lie).
+    const double mu = 0.5 * (lo[0] + hi[0]), mw = 0.5 * (lo[1] + hi[1]);
+    const std::vector<int> window{windowPoint(lo[0], lo[1]), windowPoint(mu, lo[1]),
+                                  windowPoint(hi[0], lo[1]), windowPoint(hi[0], mw),
+                                  windowPoint(hi[0], hi[1]), windowPoint(mu, hi[1]),
+                                  windowPoint(lo[0], hi[1]), windowPoint(lo[0], mw)};
+    const bool reverse = n[axis] < 0;
+    std::vector<std::vector<int>> ids{window};
+    auto& rest = body.rest[f];
+    for (std::size_t l = 0; l < face.loops.size(); ++l) {
+        std::vector<int> loop;
+        loop.reserve(face.loops[l].size());
+        for (const Pt& p : face.loops[l]) loop.push_back(body.pointId(p));
+        (inner[l] ? ids : rest).push_back(std::move(loop));
+    }
+    triangulateLoops(body, f, ids, u, w, reverse);
+    // The window as a hole of the rest: against the face's orientation.
+    rest.push_back(window);
+    if (!reverse)
+        std::reverse(rest.back().begin(), rest.back().end());
+    return true;
+}
+
 // Triangulates one face. On a large face lying in a coordinate plane, points around `reach`
 // (the other operand's box) are added so that the triangles the other operand can meet are
 // small and few, instead of long slivers spanning the face; they lie in the plane exactly.
@@ -151,6 +284,8 @@ void triangulateFace(Prepared& body, int f, const PolyFace& face, const V3& n,
     if (std::abs(n.z()) > std::abs(n[axis]))
         axis = 2;
     const int u = (axis + 1) % 3, w = (axis + 2) % 3;
+    if (triangulateWindow(body, f, face, n, reach, axis))
+        return;
     // Points first, all at once (spatially sorted), then the loop edges as constraints.
     CDT cdt;
     std::vector<std::pair<K::Point_2, int>> input;
@@ -233,6 +368,7 @@ Prepared prepare(const std::vector<PolyFace>& faces) {
         body.offset.push_back(body.normal.back() * V3(p0.x, p0.y, p0.z));
     }
     body.touched.assign(faces.size(), 0);
+    body.rest.resize(faces.size());
     return body;
 }
 
@@ -499,6 +635,11 @@ class Assembler {
             return;
         tris_.push_back({{v0, v1, v2}, g});
     }
+    // One loop of a face region given by its boundary (the rest of a face around a window).
+    void loop(int g, std::vector<int> vs) {
+        if (vs.size() >= 3)
+            loops_.push_back({g, std::move(vs)});
+    }
 
     std::vector<PolyFace> build(double eps);
 
@@ -511,7 +652,8 @@ class Assembler {
     std::vector<char> original_;
     PointIndex index_;
     std::vector<Group> groups_;
-    std::vector<Tri> tris_;  // face = group
+    std::vector<Tri> tris_;                                // face = group
+    std::vector<std::pair<int, std::vector<int>>> loops_;  // group, loop
     std::vector<Poly> polys_;
 };
 
@@ -532,39 +674,50 @@ std::vector<PolyFace> Assembler::build(double eps) {
     edgeGroup.reserve(tris_.size() * 3);
     for (const Tri& t : tris_)
         for (int k = 0; k < 3; ++k) edgeGroup[ekey(t.v[k], t.v[(k + 1) % 3])] = t.face;
-    for (const Tri& t : tris_) {
-        for (int k = 0; k < 3; ++k) {
-            auto it = edgeGroup.find(ekey(t.v[(k + 1) % 3], t.v[k]));
-            if (it == edgeGroup.end())
-                continue;
-            const Group& g1 = groups_[t.face];
-            const Group& g2 = groups_[it->second];
-            if (g1.color != g2.color || g1.normal * g2.normal < 1 - 1e-9)
-                continue;
-            const P3& p = pts_[t.v[k]];
-            const P3& q = pts_[t.v[(k + 2) % 3]];
-            if (std::abs((q - p) * g2.normal) > eps)
-                continue;
-            const int r1 = findRoot(parent, t.face), r2 = findRoot(parent, it->second);
-            if (r1 != r2)
-                parent[std::max(r1, r2)] = std::min(r1, r2);
-        }
-    }
+    for (const auto& [g, loop] : loops_)
+        for (std::size_t k = 0; k < loop.size(); ++k)
+            edgeGroup[ekey(loop[k], loop[(k + 1) % loop.size()])] = g;
+    // Joins the group of directed edge a-b (with a third point c of its face) to the group of
+    // the reverse edge.
+    auto join = [&](int group, int a, int b, int c) {
+        auto it = edgeGroup.find(ekey(b, a));
+        if (it == edgeGroup.end())
+            return;
+        const Group& g1 = groups_[group];
+        const Group& g2 = groups_[it->second];
+        if (g1.color != g2.color || g1.normal * g2.normal < 1 - 1e-9)
+            return;
+        if (std::abs((pts_[c] - pts_[a]) * g2.normal) > eps)
+            return;
+        const int r1 = findRoot(parent, group), r2 = findRoot(parent, it->second);
+        if (r1 != r2)
+            parent[std::max(r1, r2)] = std::min(r1, r2);
+    };
+    for (const Tri& t : tris_)
+        for (int k = 0; k < 3; ++k) join(t.face, t.v[k], t.v[(k + 1) % 3], t.v[(k + 2) % 3]);
+    for (const auto& [g, loop] : loops_)
+        for (std::size_t k = 0; k < loop.size(); ++k)
+            join(g, loop[k], loop[(k + 1) % loop.size()], loop[(k + 2) % loop.size()]);
 
     // Boundary of every joined group: directed edges whose reverse is not in the same group.
     std::map<int, std::unordered_map<std::uint64_t, int>> boundary;
+    auto addEdge = [&](std::unordered_map<std::uint64_t, int>& edges, int a, int b) {
+        auto rev = edges.find(ekey(b, a));
+        if (rev != edges.end() && rev->second > 0) {
+            if (--rev->second == 0)
+                edges.erase(rev);
+        } else {
+            ++edges[ekey(a, b)];
+        }
+    };
     for (const Tri& t : tris_) {
         auto& edges = boundary[findRoot(parent, t.face)];
-        for (int k = 0; k < 3; ++k) {
-            const int a = t.v[k], b = t.v[(k + 1) % 3];
-            auto rev = edges.find(ekey(b, a));
-            if (rev != edges.end() && rev->second > 0) {
-                if (--rev->second == 0)
-                    edges.erase(rev);
-            } else {
-                ++edges[ekey(a, b)];
-            }
-        }
+        for (int k = 0; k < 3; ++k) addEdge(edges, t.v[k], t.v[(k + 1) % 3]);
+    }
+    for (const auto& [g, loop] : loops_) {
+        auto& edges = boundary[findRoot(parent, g)];
+        for (std::size_t k = 0; k < loop.size(); ++k)
+            addEdge(edges, loop[k], loop[(k + 1) % loop.size()]);
     }
     for (auto& [root, edges] : boundary) {
         std::multimap<int, int> out;
@@ -735,6 +888,18 @@ void emit(Assembler& out, const Side& side, BoolKind kind, bool isA, std::uint32
                 continue;
             add(groupFor(t.face), out.vertex(body.pts[t.v[0]]), out.vertex(body.pts[t.v[1]]),
                 out.vertex(body.pts[t.v[2]]));
+        }
+        for (std::size_t f = 0; f < body.faces->size(); ++f) {
+            if (!touched[f])
+                continue;
+            for (const auto& loop : body.rest[f]) {
+                std::vector<int> vs;
+                vs.reserve(loop.size());
+                for (int id : loop) vs.push_back(out.vertex(body.pts[id]));
+                if (flip)
+                    std::reverse(vs.begin(), vs.end());
+                out.loop(groupFor(static_cast<int>(f)), std::move(vs));
+            }
         }
     }
     const Mesh& m = side.mesh;

@@ -205,6 +205,60 @@ TEST(BooleanHardCases, HoleFacesStayFew) {
     EXPECT_NEAR(plate.volume(), 300.0 * 100 * 10 - 4 * hole, 1e-6);
 }
 
+// A tool on a large flat face that already has holes: the face is rebuilt from a window round
+// the tool when no hole crosses the window (also with a hole inside the window), and from the
+// whole face otherwise; both must give the same exact solid.
+struct FlatFaceCase {
+    const char* name;
+    double dx, dy;  // small hole relative to the tool axis
+    int op;         // 0 drill through, 1 unite a boss on top, 2 intersect with a through prism
+};
+
+class BooleanFlatFace : public ::testing::TestWithParam<FlatFaceCase> {};
+
+TEST_P(BooleanFlatFace, SameSolidWithOrWithoutWindow) {
+    const FlatFaceCase& c = GetParam();
+    auto prism = [](int n, double r) { return 0.5 * n * r * r * std::sin(2 * kPi / n); };
+    const double cx = 150, cy = 50;
+    Body plate = boxAt(0, 0, 0, 300, 100, 10);
+    // A first hole far away gives the top and bottom faces enough points for the window.
+    plate -= Body::cylinder(Line3d(Point3d(30, 50, -5), Vector3d(0, 0, 20)), 11, 32);
+    plate -= Body::cylinder(Line3d(Point3d(cx + c.dx, cy + c.dy, -5), Vector3d(0, 0, 20)), 1.5, 8);
+    double expected = 300.0 * 100 * 10 - (prism(32, 11) + prism(8, 1.5)) * 10;
+    int faces = 6 + 32 + 8;
+    int vertices = 8 + 64 + 16;
+    if (c.op == 0) {
+        plate -= Body::cylinder(Line3d(Point3d(cx, cy, -5), Vector3d(0, 0, 20)), 11, 32);
+        expected -= prism(32, 11) * 10;
+        faces += 32;
+        vertices += 64;
+    } else if (c.op == 1) {
+        plate += Body::cylinder(Line3d(Point3d(cx, cy, 10), Vector3d(0, 0, 5)), 11, 32);
+        expected += prism(32, 11) * 5;
+        faces += 33;
+        vertices += 64;
+    } else {
+        plate *= Body::cylinder(Line3d(Point3d(cx, cy, -5), Vector3d(0, 0, 20)), 11, 32);
+        expected = prism(32, 11) * 10;
+        faces = 34;
+        vertices = 64;
+    }
+    EXPECT_TRUE(plate.isValid());
+    EXPECT_NEAR(plate.volume(), expected, 1e-6);
+    EXPECT_EQ(plate.faceCount(), faces);
+    EXPECT_EQ(plate.vertexCount(), vertices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BooleanFlatFace,
+                         ::testing::Values(FlatFaceCase{"HoleFarAway", 60, 0, 0},
+                                           FlatFaceCase{"HoleInsideWindow", 13.5, 13.5, 0},
+                                           FlatFaceCase{"HoleCrossingWindow", 16.5, 0, 0},
+                                           FlatFaceCase{"BossHoleInsideWindow", 13.5, -13.5, 1},
+                                           FlatFaceCase{"BossHoleCrossingWindow", 0, 16.5, 1},
+                                           FlatFaceCase{"IntersectHoleInsideWindow", -13.5, 13.5,
+                                                        2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BooleanNullOperands, FollowTheCallersRules) {
     const Body cube = boxAt(0, 0, 0, 10, 10, 10);
     Body empty;
