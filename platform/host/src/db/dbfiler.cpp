@@ -214,29 +214,29 @@ Vstr::ErrorStatus getDoubles(QvDbMemoryFiler& f, double* out) {
     }
     return Vstr::eOk;
 }
+
+// Reads N doubles and builds the value from them; the value is untouched on failure.
+template <int N, class T, class Make>
+Vstr::ErrorStatus readGeValue(QvDbMemoryFiler& f, T* value, Make make) {
+    double d[N] = {};
+    if (value == nullptr)
+        return Vstr::eNullPtr;
+    const Vstr::ErrorStatus es = getDoubles<N>(f, d);
+    if (es == Vstr::eOk)
+        *value = make(d);
+    return es;
+}
 }  // namespace
 
 Vstr::ErrorStatus QvDbMemoryFiler::readPoint2d(QvGePoint2d* value) {
-    double d[2] = {};
-    if (value == nullptr)
-        return Vstr::eNullPtr;
-    const Vstr::ErrorStatus es = getDoubles<2>(*this, d);
-    if (es == Vstr::eOk)
-        *value = QvGePoint2d(d[0], d[1]);
-    return es;
+    return readGeValue<2>(*this, value, [](const double* d) { return QvGePoint2d(d[0], d[1]); });
 }
 Vstr::ErrorStatus QvDbMemoryFiler::writePoint2d(const QvGePoint2d& v) {
     writeDouble(v.x);
     return writeDouble(v.y);
 }
 Vstr::ErrorStatus QvDbMemoryFiler::readPoint3d(QvGePoint3d* value) {
-    double d[3] = {};
-    if (value == nullptr)
-        return Vstr::eNullPtr;
-    const Vstr::ErrorStatus es = getDoubles<3>(*this, d);
-    if (es == Vstr::eOk)
-        *value = QvGePoint3d(d[0], d[1], d[2]);
-    return es;
+    return readGeValue<3>(*this, value, [](const double* d) { return QvGePoint3d(d[0], d[1], d[2]); });
 }
 Vstr::ErrorStatus QvDbMemoryFiler::writePoint3d(const QvGePoint3d& v) {
     writeDouble(v.x);
@@ -244,26 +244,14 @@ Vstr::ErrorStatus QvDbMemoryFiler::writePoint3d(const QvGePoint3d& v) {
     return writeDouble(v.z);
 }
 Vstr::ErrorStatus QvDbMemoryFiler::readVector2d(QvGeVector2d* value) {
-    double d[2] = {};
-    if (value == nullptr)
-        return Vstr::eNullPtr;
-    const Vstr::ErrorStatus es = getDoubles<2>(*this, d);
-    if (es == Vstr::eOk)
-        *value = QvGeVector2d(d[0], d[1]);
-    return es;
+    return readGeValue<2>(*this, value, [](const double* d) { return QvGeVector2d(d[0], d[1]); });
 }
 Vstr::ErrorStatus QvDbMemoryFiler::writeVector2d(const QvGeVector2d& v) {
     writeDouble(v.x);
     return writeDouble(v.y);
 }
 Vstr::ErrorStatus QvDbMemoryFiler::readVector3d(QvGeVector3d* value) {
-    double d[3] = {};
-    if (value == nullptr)
-        return Vstr::eNullPtr;
-    const Vstr::ErrorStatus es = getDoubles<3>(*this, d);
-    if (es == Vstr::eOk)
-        *value = QvGeVector3d(d[0], d[1], d[2]);
-    return es;
+    return readGeValue<3>(*this, value, [](const double* d) { return QvGeVector3d(d[0], d[1], d[2]); });
 }
 Vstr::ErrorStatus QvDbMemoryFiler::writeVector3d(const QvGeVector3d& v) {
     writeDouble(v.x);
@@ -271,13 +259,7 @@ Vstr::ErrorStatus QvDbMemoryFiler::writeVector3d(const QvGeVector3d& v) {
     return writeDouble(v.z);
 }
 Vstr::ErrorStatus QvDbMemoryFiler::readScale3d(QvGeScale3d* value) {
-    double d[3] = {};
-    if (value == nullptr)
-        return Vstr::eNullPtr;
-    const Vstr::ErrorStatus es = getDoubles<3>(*this, d);
-    if (es == Vstr::eOk)
-        *value = QvGeScale3d(d[0], d[1], d[2]);
-    return es;
+    return readGeValue<3>(*this, value, [](const double* d) { return QvGeScale3d(d[0], d[1], d[2]); });
 }
 Vstr::ErrorStatus QvDbMemoryFiler::writeScale3d(const QvGeScale3d& v) {
     writeDouble(v.sx);
