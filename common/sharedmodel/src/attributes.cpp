@@ -293,6 +293,52 @@ Vstr::ErrorStatus ZeftALong::dxfOutFields(QvDbDxfFiler* filer) const {
 
 // ---- pointers
 
+namespace {
+
+// The two pointer attributes differ only in the kind of id they file and its DXF group.
+template <class IdT>
+Vstr::ErrorStatus dwgInPointer(QvDbDwgFiler* filer, Qv::Int32 version, QvDbObjectId& target) {
+    if (filer == nullptr)
+        return Vstr::eNoInputFiler;
+    Vstr::ErrorStatus es;
+    if (!readDwgVersion(filer, version, es))
+        return es;
+    IdT id;
+    (void)filer->readItem(&id);
+    target = id;
+    return filer->filerStatus();
+}
+
+template <class IdT>
+Vstr::ErrorStatus dwgOutPointer(QvDbDwgFiler* filer, Qv::Int32 version, QvDbObjectId id) {
+    if (filer == nullptr)
+        return Vstr::eNoInputFiler;
+    (void)filer->writeInt32(version);
+    (void)filer->writeItem(IdT(id));
+    return filer->filerStatus();
+}
+
+Vstr::ErrorStatus dxfInPointer(QvDbDxfFiler* filer, const ZeftISerialization& value,
+                               Qv::Int32 version, int code, QvDbObjectId& target) {
+    Slot slots[] = {{code}};
+    bool present = false;
+    const Vstr::ErrorStatus es = readValueGroups(filer, value, version, slots, present);
+    if (es == Vstr::eOk && present)
+        target = idOf(filer, slots[0].group);
+    return es;
+}
+
+Vstr::ErrorStatus dxfOutPointer(QvDbDxfFiler* filer, const ZeftISerialization& value,
+                                Qv::Int32 version, int code, QvDbObjectId id) {
+    if (filer == nullptr)
+        return Vstr::eNoInputFiler;
+    (void)writeHead(filer, value, version);
+    (void)filer->writeItem(code, id);
+    return filer->filerStatus();
+}
+
+}  // namespace
+
 bool ZeftAHardPointer::GetValue(long P, QvDbObjectId& v, int) {
     if (P != ZEFT_PAR_POINTER_LONG)
         return false;
@@ -308,40 +354,19 @@ bool ZeftAHardPointer::SetValue(long P, const QvDbObjectId& v, int) {
 }
 
 Vstr::ErrorStatus ZeftAHardPointer::dwgInFields(QvDbDwgFiler* filer) {
-    if (filer == nullptr)
-        return Vstr::eNoInputFiler;
-    Vstr::ErrorStatus es;
-    if (!readDwgVersion(filer, _version, es))
-        return es;
-    QvDbHardPointerId id;
-    (void)filer->readHardPointerId(&id);
-    m_id = id;
-    return filer->filerStatus();
+    return dwgInPointer<QvDbHardPointerId>(filer, _version, m_id);
 }
 
 Vstr::ErrorStatus ZeftAHardPointer::dwgOutFields(QvDbDwgFiler* filer) const {
-    if (filer == nullptr)
-        return Vstr::eNoInputFiler;
-    (void)filer->writeInt32(_version);
-    (void)filer->writeHardPointerId(QvDbHardPointerId(m_id));
-    return filer->filerStatus();
+    return dwgOutPointer<QvDbHardPointerId>(filer, _version, m_id);
 }
 
 Vstr::ErrorStatus ZeftAHardPointer::dxfInFields(QvDbDxfFiler* filer) {
-    Slot slots[] = {{340}};
-    bool present = false;
-    const Vstr::ErrorStatus es = readValueGroups(filer, *this, _version, slots, present);
-    if (es == Vstr::eOk && present)
-        m_id = idOf(filer, slots[0].group);
-    return es;
+    return dxfInPointer(filer, *this, _version, 340, m_id);
 }
 
 Vstr::ErrorStatus ZeftAHardPointer::dxfOutFields(QvDbDxfFiler* filer) const {
-    if (filer == nullptr)
-        return Vstr::eNoInputFiler;
-    (void)writeHead(filer, *this, _version);
-    (void)filer->writeItem(340, m_id);
-    return filer->filerStatus();
+    return dxfOutPointer(filer, *this, _version, 340, m_id);
 }
 
 bool ZeftASoftPointer::GetValue(long P, QvDbObjectId& v, int) {
@@ -359,40 +384,19 @@ bool ZeftASoftPointer::SetValue(long P, const QvDbObjectId& v, int) {
 }
 
 Vstr::ErrorStatus ZeftASoftPointer::dwgInFields(QvDbDwgFiler* filer) {
-    if (filer == nullptr)
-        return Vstr::eNoInputFiler;
-    Vstr::ErrorStatus es;
-    if (!readDwgVersion(filer, _version, es))
-        return es;
-    QvDbSoftPointerId id;
-    (void)filer->readSoftPointerId(&id);
-    m_id = id;
-    return filer->filerStatus();
+    return dwgInPointer<QvDbSoftPointerId>(filer, _version, m_id);
 }
 
 Vstr::ErrorStatus ZeftASoftPointer::dwgOutFields(QvDbDwgFiler* filer) const {
-    if (filer == nullptr)
-        return Vstr::eNoInputFiler;
-    (void)filer->writeInt32(_version);
-    (void)filer->writeSoftPointerId(QvDbSoftPointerId(m_id));
-    return filer->filerStatus();
+    return dwgOutPointer<QvDbSoftPointerId>(filer, _version, m_id);
 }
 
 Vstr::ErrorStatus ZeftASoftPointer::dxfInFields(QvDbDxfFiler* filer) {
-    Slot slots[] = {{330}};
-    bool present = false;
-    const Vstr::ErrorStatus es = readValueGroups(filer, *this, _version, slots, present);
-    if (es == Vstr::eOk && present)
-        m_id = idOf(filer, slots[0].group);
-    return es;
+    return dxfInPointer(filer, *this, _version, 330, m_id);
 }
 
 Vstr::ErrorStatus ZeftASoftPointer::dxfOutFields(QvDbDxfFiler* filer) const {
-    if (filer == nullptr)
-        return Vstr::eNoInputFiler;
-    (void)writeHead(filer, *this, _version);
-    (void)filer->writeItem(330, m_id);
-    return filer->filerStatus();
+    return dxfOutPointer(filer, *this, _version, 330, m_id);
 }
 
 // ---- ZeftADescPoint
