@@ -91,6 +91,41 @@ void BM_HiddenLinesFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HiddenLinesFrame)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// A row of n beams 6 m long side by side, 300 apart, in the same isometric view: each member
+// hides part of its neighbour and no more, so the depth of the scene stays the same while the
+// members grow and the cost should grow as n log n (the tree's part) or better.
+void BM_HiddenLinesRow(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Body> bodies;
+    bodies.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        bodies.push_back(member(Point3d(300.0 * i, 0, 0), Point3d(300.0 * i, 6000, 0)));
+    }
+    for (std::size_t i = 0; i + 1 < bodies.size(); ++i) {
+        bodies[i].setNext(&bodies[i + 1]);
+    }
+    Interval3d box;
+    for (const Body& b : bodies) {
+        box += b.interval();
+    }
+    const Point3d target = box.mid();
+    const Transf3d view(Transf3d::kParallel, target + Vector3d(1, -1, 1) * 50000.0, target,
+                        Vector3d(0, 0, 1));
+    bodies.front().setHiddenLineParams(1, false, false);
+    Counter count;
+    for (auto _ : state) {
+        count = Counter();
+        bodies.front().hideDisplay(view, &count, true, 0);
+        benchmark::DoNotOptimize(count.visible);
+    }
+    state.counters["visible"] = static_cast<double>(count.visible);
+    state.counters["hidden"] = static_cast<double>(count.hidden);
+    state.counters["per_member_us"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HiddenLinesRow)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

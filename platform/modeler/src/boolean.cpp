@@ -2,6 +2,7 @@
 // and the kernel's polygon faces, and the rule that a failed operation leaves its operands as
 // they were (the result is built aside and swapped in only when complete).
 #include "boolean_core.h"
+#include "boolean_direct.h"
 #include "builder.h"
 
 #include <algorithm>
@@ -365,6 +366,9 @@ class ResultBuilder {
         }
         detail::BuildFace bf;
         bf.color = pf.color;
+        if (source != nullptr && pf.operand == 0) {
+            bf.flags = source->flags();  // the caller's flag word stays with the body's faces
+        }
         const std::size_t n = loop.points.size();
         for (std::size_t i = 0; i < n; ++i) {
             detail::BuildEdge be;
@@ -489,6 +493,10 @@ Body& Body::boolOper(const Body& tool, BoolOperType type) {
         } else if (type == kUnite && isNull()) {
             *this = tool.copy();
         }
+        return *this;
+    }
+    injectFault();
+    if (type == kSubtract && detail::tryThroughCut(*this, tool)) {
         return *this;
     }
     Body result = runBoolean(*this, tool, static_cast<BoolKind>(type));

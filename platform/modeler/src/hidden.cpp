@@ -65,7 +65,8 @@ struct Node {
 // Bounding-volume tree over triangle boxes in the view plane (median split on the longer side).
 class Tree {
   public:
-    explicit Tree(std::vector<Tri>& tris) : tris_(tris) {
+    // slack: how far outside a triangle's box it may still hide an edge (the clip's tolerance).
+    Tree(std::vector<Tri>& tris, double slack) : tris_(tris), slack_(slack) {
         if (!tris_.empty()) {
             nodes_.reserve(2 * tris_.size() / kLeaf + 2);
             build(0, static_cast<int>(tris_.size()));
@@ -94,7 +95,13 @@ class Tree {
             }
             if (n.left < 0) {
                 for (int i = n.first; i < n.first + n.count; ++i) {
-                    if (!f(tris_[static_cast<std::size_t>(i)])) {
+                    const Tri& t = tris_[static_cast<std::size_t>(i)];
+                    // The leaf's box is the union of its triangles': test each one's own first.
+                    if (t.bx0 > qx1 + slack_ || t.bx1 < qx0 - slack_ || t.by0 > qy1 + slack_ ||
+                        t.by1 < qy0 - slack_ || t.zmax < zmin) {
+                        continue;
+                    }
+                    if (!f(t)) {
                         return;
                     }
                 }
@@ -176,6 +183,7 @@ class Tree {
     }
 
     std::vector<Tri>& tris_;
+    double slack_;
     std::vector<Node> nodes_;
 };
 
@@ -342,7 +350,7 @@ void Body::hideDisplay(const Transf3d& view, OutputPolylineCallback* cb, bool fl
     // Shorter hidden spans and gaps come from faces that only touch the edge at its ends or along
     // it; nothing that short can be drawn.
     const double minPiece = 1e3 * eps;
-    const Tree tree(tris);
+    const Tree tree(tris, 2.0 * eps);
 
     std::vector<Span> hidden;
     std::vector<Span> merged;

@@ -8,8 +8,12 @@
 #include "builder.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <string_view>
 
 namespace OvkModeler {
 namespace {
@@ -316,6 +320,341 @@ void Body::restore(SaveRestoreCallback* cb) {
     Body* keepNext = next_;
     *this = std::move(body);
     next_ = keepNext;
+}
+
+}  // namespace OvkModeler
+
+// ---------------------------------------------------------------------------------------------
+// Text form: the binary record spelt out line by line (see the README). The reader turns the
+// text back into a record and hands it to restore, so both forms pass the same checks.
+
+namespace OvkModeler {
+namespace {
+
+constexpr char kTextMagic[] = "OVKSAT 1";
+
+class MemorySink : public SaveRestoreCallback {
+  public:
+    std::vector<std::uint8_t> bytes;
+    std::size_t pos = 0;
+    void saveBytes(const void* data, std::size_t count) override {
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + count);
+    }
+    bool restoreBytes(void* data, std::size_t count) override {
+        if (count > bytes.size() - pos) {
+            return false;
+        }
+        std::memcpy(data, bytes.data() + pos, count);
+        pos += count;
+        return true;
+    }
+};
+
+void putReal(std::string& out, double v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.push_back(' ');
+    out.append(buf, r.ptr);
+}
+
+void putInt(std::string& out, std::uint64_t v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.push_back(' ');
+    out.append(buf, r.ptr);
+}
+
+[[noreturn]] void badText(std::size_t line, const char* what) {
+    throw ErrorCode(ErrorCode::kBadData,
+                    "restore from text: line " + std::to_string(line) + ": " + what);
+}
+
+// The whitespace-separated words of one line.
+class Line {
+  public:
+    Line(std::string_view text, std::size_t number) : text_(text), number_(number) {}
+    std::size_t number() const { return number_; }
+    bool atEnd() {
+        skip();
+        return text_.empty();
+    }
+    std::string_view word() {
+        skip();
+        std::size_t n = 0;
+        while (n < text_.size() && text_[n] != ' ' && text_[n] != '\t') {
+            ++n;
+        }
+        if (n == 0) {
+            badText(number_, "line ends early");
+        }
+        const std::string_view w = text_.substr(0, n);
+        text_.remove_prefix(n);
+        return w;
+    }
+    std::uint32_t u32() {
+        const std::string_view w = word();
+        std::uint32_t v = 0;
+        const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+        if (r.ec != std::errc() || r.ptr != w.data() + w.size()) {
+            badText(number_, "not an unsigned 32-bit number");
+        }
+        return v;
+    }
+    double real() {
+        const std::string_view w = word();
+        double v = 0;
+        const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+        if (r.ec != std::errc() || r.ptr != w.data() + w.size() || !std::isfinite(v)) {
+            badText(number_, "not a finite number");
+        }
+        return v;
+    }
+    void expect(std::string_view keyword) {
+        if (word() != keyword) {
+            badText(number_, "unexpected word");
+        }
+    }
+    void done() {
+        if (!atEnd()) {
+            badText(number_, "extra words at the end of the line");
+        }
+    }
+
+  private:
+    void skip() {
+        while (!text_.empty() && (text_.front() == ' ' || text_.front() == '\t')) {
+            text_.remove_prefix(1);
+        }
+    }
+    std::string_view text_;
+    std::size_t number_;
+};
+
+class Lines {
+  public:
+    explicit Lines(std::string_view text) : text_(text) {}
+    bool more() const { return !text_.empty(); }
+    Line next() {
+        if (text_.empty()) {
+            badText(number_ + 1, "text ends early");
+        }
+        std::size_t n = text_.find('\n');
+        std::string_view l = text_.substr(0, n);
+        text_.remove_prefix(n == std::string_view::npos ? text_.size() : n + 1);
+        if (!l.empty() && l.back() == '\r') {
+            l.remove_suffix(1);
+        }
+        return Line(l, ++number_);
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t number_ = 0;
+};
+
+template <class T>
+void append(std::vector<std::uint8_t>& out, T v) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
+    out.insert(out.end(), p, p + sizeof(T));
+}
+
+}  // namespace
+
+std::string Body::saveToSatText() const {
+    MemorySink sink;
+    save(&sink);
+    // The record was written just now by save: its layout is known and complete.
+    Reader r(sink.bytes.data() + 16, kHeaderSize - 16);
+    const auto nv = r.get<std::uint32_t>();
+    const auto nf = r.get<std::uint32_t>();
+    const auto ne = r.get<std::uint32_t>();
+    Reader p(sink.bytes.data() + kHeaderSize, sink.bytes.size() - kHeaderSize - 8);
+    std::string out;
+    out.reserve(64 + sink.bytes.size() * 3);
+    out.append(kTextMagic, sizeof kTextMagic - 1);
+    out.push_back('\n');
+    out.append("body", 4);
+    putInt(out, nv);
+    putInt(out, nf);
+    putInt(out, ne);
+    out.push_back('\n');
+    for (std::uint32_t i = 0; i < nv; ++i) {
+        out += 'v';
+        for (int k = 0; k < 3; ++k) {
+            putReal(out, p.get<double>());
+        }
+        putInt(out, p.get<std::uint32_t>());
+        out += '\n';
+    }
+    std::vector<std::uint32_t> counts(nf);
+    std::vector<std::string> faceLines(nf);
+    for (std::uint32_t i = 0; i < nf; ++i) {
+        std::string& l = faceLines[i];
+        l.push_back('f');
+        putInt(l, p.get<std::uint32_t>());
+        putInt(l, p.get<std::uint32_t>());
+        counts[i] = p.get<std::uint32_t>();
+        putInt(l, counts[i]);
+        for (int k = 0; k < 4; ++k) {
+            putReal(l, p.get<double>());
+        }
+        l += '\n';
+    }
+    for (std::uint32_t i = 0; i < nf; ++i) {
+        out += faceLines[i];
+        for (std::uint32_t j = 0; j < counts[i]; ++j) {
+            out += 'e';
+            for (int k = 0; k < 4; ++k) {
+                putInt(out, p.get<std::uint32_t>());
+            }
+            const auto kind = p.get<std::uint8_t>();
+            putInt(out, kind);
+            if (kind & Edge::kOnCircle) {
+                for (int k = 0; k < 7; ++k) {
+                    putReal(out, p.get<double>());
+                }
+            }
+            out += '\n';
+        }
+    }
+    out += "end\n";
+    (void)ne;
+    return out;
+}
+
+void Body::restoreFromSatText(const std::string& text) {
+    Lines lines(text);
+    {
+        Line l = lines.next();
+        l.expect("OVKSAT");
+        if (l.u32() != 1) {
+            badText(l.number(), "unknown version");
+        }
+        l.done();
+    }
+    Line head = lines.next();
+    head.expect("body");
+    const std::uint32_t nv = head.u32(), nf = head.u32(), ne = head.u32();
+    head.done();
+    // Each vertex, face and edge takes a line of its own: counts the text cannot hold are
+    // refused before anything is reserved.
+    if (std::uint64_t{nv} + nf + ne > text.size() / 2) {
+        badText(head.number(), "counts larger than the text");
+    }
+    std::vector<std::uint8_t> verts, faces, edges;
+    verts.reserve(std::size_t{nv} * kVertexSize);
+    faces.reserve(std::size_t{nf} * kFaceSize);
+    for (std::uint32_t i = 0; i < nv; ++i) {
+        Line l = lines.next();
+        l.expect("v");
+        for (int k = 0; k < 3; ++k) {
+            append(verts, l.real());
+        }
+        append(verts, l.u32());
+        l.done();
+    }
+    std::uint64_t edgeLines = 0;
+    for (std::uint32_t i = 0; i < nf; ++i) {
+        Line l = lines.next();
+        l.expect("f");
+        append(faces, l.u32());
+        append(faces, l.u32());
+        const std::uint32_t count = l.u32();
+        append(faces, count);
+        for (int k = 0; k < 4; ++k) {
+            append(faces, l.real());
+        }
+        l.done();
+        if (edgeLines + count > ne) {
+            badText(l.number(), "more edges than the body line says");
+        }
+        edgeLines += count;
+        for (std::uint32_t j = 0; j < count; ++j) {
+            Line el = lines.next();
+            el.expect("e");
+            for (int k = 0; k < 4; ++k) {
+                append(edges, el.u32());
+            }
+            const std::uint32_t kind = el.u32();
+            if (kind > 0xff) {
+                badText(el.number(), "unknown edge kind");
+            }
+            append(edges, static_cast<std::uint8_t>(kind));
+            if (kind & Edge::kOnCircle) {
+                for (int k = 0; k < 7; ++k) {
+                    append(edges, el.real());
+                }
+            }
+            el.done();
+        }
+    }
+    if (edgeLines != ne) {
+        badText(head.number(), "fewer edges than the body line says");
+    }
+    {
+        Line l = lines.next();
+        l.expect("end");
+        l.done();
+    }
+    while (lines.more()) {
+        Line l = lines.next();
+        if (!l.atEnd()) {
+            badText(l.number(), "text after the end");
+        }
+    }
+    MemorySink record;
+    std::vector<std::uint8_t>& out = record.bytes;
+    for (char c : kMagic) {
+        out.push_back(static_cast<std::uint8_t>(c));
+    }
+    append(out, kVersion);
+    append(out, static_cast<std::uint64_t>(verts.size() + faces.size() + edges.size()));
+    append(out, nv);
+    append(out, nf);
+    append(out, ne);
+    append(out, std::uint32_t{0});
+    out.insert(out.end(), verts.begin(), verts.end());
+    out.insert(out.end(), faces.begin(), faces.end());
+    out.insert(out.end(), edges.begin(), edges.end());
+    append(out, fnv1a(out.data(), out.size()));
+    restore(&record);
+}
+
+bool Body::saveToSat(const char* fileName, bool flag) const {
+    (void)flag;  // accepted for callers that pass it
+    if (fileName == nullptr) {
+        return false;
+    }
+    const std::string text = saveToSatText();
+    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
+    if (!file) {
+        return false;
+    }
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    return static_cast<bool>(file);
+}
+
+void Body::restoreFromSat(const char* fileName) {
+    if (fileName == nullptr) {
+        throw ErrorCode(ErrorCode::kInvalidArgument, "restore from text: no file name");
+    }
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file) {
+        throw ErrorCode(ErrorCode::kInvalidArgument,
+                        std::string("restore from text: cannot open ") + fileName);
+    }
+    std::string text;
+    constexpr std::size_t kMaxText = std::size_t{1} << 31;
+    char buf[1 << 16];
+    while (file.read(buf, sizeof buf) || file.gcount() > 0) {
+        text.append(buf, static_cast<std::size_t>(file.gcount()));
+        if (text.size() > kMaxText) {
+            bad("restore from text: file too large");
+        }
+    }
+    restoreFromSatText(text);
 }
 
 }  // namespace OvkModeler

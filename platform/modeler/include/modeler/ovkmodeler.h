@@ -621,6 +621,15 @@ class Body {
     void save(SaveRestoreCallback* cb) const;
     void restore(SaveRestoreCallback* cb);
 
+    // --- text form for the host's solid reader: the binary record spelt out line by line (the
+    // layout is in the README). saveToSat answers false when the file cannot be written; the
+    // flag is accepted for callers that pass it. The readers throw ErrorCode kBadData and leave
+    // the body as it was on malformed or inconsistent text (kInvalidArgument: no such file).
+    [[nodiscard]] bool saveToSat(const char* fileName, bool flag = false) const;
+    std::string saveToSatText() const;
+    void restoreFromSat(const char* fileName);
+    void restoreFromSatText(const std::string& text);
+
     // --- construction (each returns a new closed body whose faces take gDefaultColor)
     static Body box(const Point3d& corner, const Vector3d& size);
     static Body tetrahedron(const Point3d& p0, const Point3d& p1, const Point3d& p2,
@@ -707,6 +716,14 @@ bool extremeVertices(const Body& body, const Vector3d& dir, Vertex*& lowest, Ver
 int findFace(const Body& body, const Plane& plane, std::vector<Face*>& faces);
 
 }  // namespace OvkModeler
+
+namespace OvkModeler::tuning {
+// The direct cut of prisms passing straight through two parallel faces (on by default); with it
+// off every subtraction runs the general kernel. The count says how many cuts took it.
+void enableDirectCuts(bool on);
+bool directCutsEnabled();
+long directCutCount();
+}  // namespace OvkModeler::tuning
 
 namespace OvkModeler::faults {
 // Fault injection for tests: the next Boolean throws before it changes anything.
