@@ -135,12 +135,9 @@ bool ZeFTPath::worldDraw(QvGiWorldDraw* wd) const {
     QvGiWorldGeometry& geometry = wd->geometry();
     if (isSpiral()) {
         wd->subEntityTraits().setSelectionMarker(1);
-        const double turns = std::fabs(m_vertices[0].bulge) / (2.0 * kPi);
-        const int steps = std::max(2, static_cast<int>(std::ceil(turns * kSpiralStepsPerTurn)));
-        std::vector<QvGePoint3d> points(static_cast<std::size_t>(steps) + 1);
-        for (int j = 0; j <= steps; ++j)
-            (void)getPointAtParam(0, static_cast<double>(j) / steps, points[j]);
-        geometry.polyline(static_cast<Qv::UInt32>(points.size()), points.data());
+        QvArray<QvGePoint3d> points;
+        spiralPolyline(points);
+        geometry.polyline(static_cast<Qv::UInt32>(points.length()), points.asArrayPtr());
         return true;
     }
     for (int i = count() - 2; i >= 0; --i) {
@@ -402,4 +399,151 @@ int ZeFTPath::intersectWith(const ZeFTPath& other, QvArray<QvGePoint3d>& points,
 int ZeFTPath::intersectWith(const QvDbPolyline& polyline, QvArray<QvGePoint3d>& points,
                             const QvGeTol& tol) const {
     return intersectWith(ZeFTPath(polyline), points, tol);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Intersections through host entities
+
+namespace {
+
+using EntityList = std::vector<std::unique_ptr<QvDbEntity>>;
+
+// The spiral's chords as temporary host lines: the polyline it is drawn with.
+void spiralEntities(const ZeFTPath& path, EntityList& out) {
+    QvArray<QvGePoint3d> points;
+    path.spiralPolyline(points);
+    for (int j = 0; j + 1 < points.length(); ++j)
+        if (!points[j].isEqualTo(points[j + 1]))
+            out.push_back(std::make_unique<QvDbLine>(points[j], points[j + 1]));
+}
+
+// The temporary host entities of the segments a marker selects (all for a marker below 1).
+void segmentEntities(const ZeFTPath& path, int marker, EntityList& out) {
+    const int segments = static_cast<int>(path.numVerts()) - 1;
+    const int from = marker < 1 ? 0 : marker - 1;
+    const int to = marker < 1 ? segments : marker;
+    for (int i = from; i < to; ++i) {
+        const unsigned u = static_cast<unsigned>(i);
+        switch (path.segType(u)) {
+            case QvDbPolyline::kLine: {
+                auto line = std::make_unique<QvDbLine>();
+                if (path.getLineAt(u, *line) == Vstr::eOk)
+                    out.push_back(std::move(line));
+                break;
+            }
+            case QvDbPolyline::kArc: {
+                auto arc = std::make_unique<QvDbArc>();
+                if (path.getArcAt(u, *arc) == Vstr::eOk)
+                    out.push_back(std::move(arc));
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+// Removes each point, from index from on, that repeats an earlier one of that range.
+void dropRepeatedPoints(QvArray<QvGePoint3d>& points, int from) {
+    QvArray<QvGePoint3d> kept;
+    for (int i = from; i < points.length(); ++i) {
+        bool seen = false;
+        for (const QvGePoint3d& k : kept) seen = seen || k.isEqualTo(points[i]);
+        if (!seen)
+            kept.append(points[i]);
+    }
+    points.setLogicalLength(from);
+    for (const QvGePoint3d& k : kept) points.append(k);
+}
+
+Vstr::ErrorStatus hostIntersect(const QvDbEntity& a, const QvDbEntity* b, QvDb::Intersect type,
+                                const QvGePlane* projPlane, QvArray<QvGePoint3d>& points,
+                                int otherMarker) {
+    return projPlane != nullptr ? a.intersectWith(b, type, *projPlane, points, 0, otherMarker)
+                                : a.intersectWith(b, type, points, 0, otherMarker);
+}
+
+}  // namespace
+
+void ZeFTPath::spiralPolyline(QvArray<QvGePoint3d>& points) const {
+    points.setLogicalLength(0);
+    if (!isSpiral() || count() < 2)
+        return;
+    const double turns = std::fabs(m_vertices[0].bulge) / (2.0 * kPi);
+    const int steps = std::max(2, static_cast<int>(std::ceil(turns * kSpiralStepsPerTurn)));
+    for (int j = 0; j <= steps; ++j) {
+        QvGePoint3d p;
+        (void)getPointAtParam(0, static_cast<double>(j) / steps, p);
+        points.append(p);
+    }
+}
+
+Vstr::ErrorStatus ZeFTPath::intersectWithEntity(const QvDbEntity* entity, QvDb::Intersect type,
+                                                const QvGePlane* projPlane,
+                                                QvArray<QvGePoint3d>& points, int thisMarker,
+                                                int otherMarker) const {
+    if (entity == nullptr)
+        return Vstr::eInvalidInput;
+    EntityList mine;
+    if (isSpiral()) {
+        spiralEntities(*this, mine);
+    } else {
+        const int segments = count() - 1;
+        if (segments < 1 || segments < thisMarker)
+            return Vstr::eInvalidIndex;
+        segmentEntities(*this, thisMarker, mine);
+    }
+    const int from = points.length();
+    Vstr::ErrorStatus status = Vstr::eOk;
+    for (const auto& e : mine) status = hostIntersect(*e, entity, type, projPlane, points, otherMarker);
+    if (isSpiral())
+        dropRepeatedPoints(points, from);  // neighbouring chords share their ends
+    return status;
+}
+
+Vstr::ErrorStatus ZeFTPath::intersectWithPath(const ZeFTPath& other, QvDb::Intersect type,
+                                              const QvGePlane* projPlane,
+                                              QvArray<QvGePoint3d>& points, int thisMarker,
+                                              int otherMarker) const {
+    auto segmentsOf = [](const ZeFTPath& p) { return p.isSpiral() ? 1 : p.count() - 1; };
+    const int mineCount = segmentsOf(*this), theirCount = segmentsOf(other);
+    if (mineCount <= 0 || mineCount < thisMarker || theirCount <= 0 || theirCount < otherMarker)
+        return Vstr::eInvalidIndex;
+    EntityList mine, theirs;
+    auto collect = [](const ZeFTPath& p, int marker, EntityList& out) {
+        if (p.isSpiral())
+            spiralEntities(p, out);
+        else
+            segmentEntities(p, marker, out);
+    };
+    collect(*this, thisMarker, mine);
+    collect(other, otherMarker, theirs);
+    Vstr::ErrorStatus status = Vstr::eOk;
+    for (const auto& a : mine)
+        for (const auto& b : theirs) status = hostIntersect(*a, b.get(), type, projPlane, points, 0);
+    return status;
+}
+
+Vstr::ErrorStatus ZeFTPath::intersectWith(const QvDbEntity* entity, QvDb::Intersect type,
+                                          QvArray<QvGePoint3d>& points, int thisMarker,
+                                          int otherMarker) const {
+    return intersectWithEntity(entity, type, nullptr, points, thisMarker, otherMarker);
+}
+
+Vstr::ErrorStatus ZeFTPath::intersectWith(const QvDbEntity* entity, QvDb::Intersect type,
+                                          const QvGePlane& projPlane, QvArray<QvGePoint3d>& points,
+                                          int thisMarker, int otherMarker) const {
+    return intersectWithEntity(entity, type, &projPlane, points, thisMarker, otherMarker);
+}
+
+Vstr::ErrorStatus ZeFTPath::intersectWith(const ZeFTPath& other, QvDb::Intersect type,
+                                          QvArray<QvGePoint3d>& points, int thisMarker,
+                                          int otherMarker) const {
+    return intersectWithPath(other, type, nullptr, points, thisMarker, otherMarker);
+}
+
+Vstr::ErrorStatus ZeFTPath::intersectWith(const ZeFTPath& other, QvDb::Intersect type,
+                                          const QvGePlane& projPlane, QvArray<QvGePoint3d>& points,
+                                          int thisMarker, int otherMarker) const {
+    return intersectWithPath(other, type, &projPlane, points, thisMarker, otherMarker);
 }

@@ -1,5 +1,7 @@
 #include "sharedmodel/segmentsingle.h"
 
+#include <qvhost/dbents.h>
+#include <qvhost/dbxline.h>
 #include <qvhost/gelinear2d.h>
 #include <qvhost/gelinear3d.h>
 
@@ -580,6 +582,45 @@ std::unique_ptr<QvGeCurve3d> SingleSegment3d::CreateCurve(bool unbounded) const 
     if ((type == eArc || type == eCircle) && GetCircArcSegment(arc.get(), unbounded))
         return arc;
     return nullptr;
+}
+
+QvGePoint3d SingleSegment3d::GetClosestPoint(const SingleSegment3d& other,
+                                             QvGePoint3d& pointOnOther) const {
+    const std::unique_ptr<QvGeCurve3d> mine = CreateCurve(false);
+    const std::unique_ptr<QvGeCurve3d> theirs = other.CreateCurve(false);
+    if (!mine || !theirs)
+        return m_points[0];
+    return mine->closestPointTo(*theirs, pointOnOther);
+}
+
+std::unique_ptr<QvDbCurve> SingleSegment3d::CreateDbCurve(bool unbounded) const {
+    const long type = GetSegmentType();
+    if (type == eLine) {
+        if (!unbounded)
+            return std::make_unique<QvDbLine>(m_points[0], m_points[2]);
+        auto xline = std::make_unique<QvDbXline>();
+        xline->setBasePoint(m_points[0]);
+        if (xline->setUnitDir(m_points[2] - m_points[0]) != Vstr::eOk)
+            return nullptr;  // a line of no length has no direction
+        return xline;
+    }
+    if (type != eArc && type != eCircle)
+        return nullptr;
+    QvGeCircArc3d arc;
+    if (!GetCircArcSegment(&arc, unbounded))
+        return nullptr;
+    if (arc.isClosed())
+        return std::make_unique<QvDbCircle>(arc.center(), arc.normal(), arc.radius());
+    auto dbArc =
+        std::make_unique<QvDbArc>(arc.center(), arc.radius(), arc.startAng(), arc.endAng());
+    const QvGeVector3d ref = arc.refVec().normal();
+    const QvGeVector3d normal = arc.normal().normal();
+    const QvGeMatrix3d toArcPlane = QvGeMatrix3d::alignCoordSys(
+        arc.center(), QvGeVector3d::kXAxis, QvGeVector3d::kYAxis, QvGeVector3d::kZAxis,
+        arc.center(), ref, normal.crossProduct(ref), normal);
+    if (dbArc->transformBy(toArcPlane) != Vstr::eOk)
+        return nullptr;
+    return dbArc;
 }
 
 QvGePoint3d SingleSegment3d::GetClosestPoint(const QvGePoint3d& point) const {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <qvhost/dbents.h>
 #include <qvhost/geplane.h>
 #include <qvhost/girecord.h>
 
@@ -152,4 +153,64 @@ TEST(PathIntersect, WithOtherPaths) {
     QvArray<P> none;
     EXPECT_EQ(horizontal.intersectWith(make({P(0, 3, 0), P(10, 3, 0)}), none, kTol), 0);
     EXPECT_TRUE(none.isEmpty());
+}
+
+TEST(PathIntersect, WithHostEntitiesByMarker) {
+    // Three segments: up the y axis, an arc bulging right, then along x.
+    const ZeFTPath path = make({P(0, 0, 0), P(0, 10, 0), P(0, 20, 0), P(10, 20, 0)}, {0.0, 1.0});
+    const QvDbLine across(P(-50, 15, 0), P(50, 15, 0));
+    const struct {
+        int marker;
+        Vstr::ErrorStatus status;
+        std::vector<P> expected;
+    } cases[] = {
+        {0, Vstr::eOk, {P(5, 15, 0)}},  // only the arc meets y = 15 (x = 5 on its right)
+        {1, Vstr::eOk, {}},
+        {2, Vstr::eOk, {P(5, 15, 0)}},
+        {3, Vstr::eOk, {}},
+        {4, Vstr::eInvalidIndex, {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.marker);
+        QvArray<P> points;
+        EXPECT_EQ(path.intersectWith(&across, QvDb::kOnBothOperands, points, k.marker), k.status);
+        ASSERT_EQ(points.length(), static_cast<int>(k.expected.size()));
+        for (int i = 0; i < points.length(); ++i) expectNear(points[i], k.expected[i], 1e-9);
+    }
+    QvArray<P> points;
+    EXPECT_EQ(path.intersectWith(nullptr, QvDb::kOnBothOperands, points), Vstr::eInvalidInput);
+    // Extending the host line reaches the first segment too.
+    const QvDbLine shortLine(P(-1, 5, 0), P(-0.5, 5, 0));
+    EXPECT_EQ(path.intersectWith(&shortLine, QvDb::kExtendArg, points), Vstr::eOk);
+    ASSERT_EQ(points.length(), 1);
+    expectNear(points[0], P(0, 5, 0));
+}
+
+TEST(PathIntersect, WithHostEntitiesAlongAProjectionAndOtherPaths) {
+    const ZeFTPath high = make({P(0, 0, 10), P(10, 0, 10)});
+    const QvDbLine low(P(5, -5, 0), P(5, 5, 0));
+    const QvGePlane ground(P(0, 0, 0), kZ);
+    QvArray<P> points;
+    ASSERT_EQ(high.intersectWith(&low, QvDb::kOnBothOperands, points), Vstr::eOk);
+    EXPECT_TRUE(points.isEmpty());
+    ASSERT_EQ(high.intersectWith(&low, QvDb::kOnBothOperands, ground, points), Vstr::eOk);
+    ASSERT_EQ(points.length(), 1);
+    expectNear(points[0], P(5, 0, 10));
+
+    const ZeFTPath other = make({P(5, -5, 0), P(5, 5, 0), P(20, 5, 0)});
+    points.setLogicalLength(0);
+    EXPECT_EQ(high.intersectWith(other, QvDb::kOnBothOperands, ground, points, 1, 1), Vstr::eOk);
+    ASSERT_EQ(points.length(), 1);
+    EXPECT_EQ(high.intersectWith(other, QvDb::kOnBothOperands, points, 0, 3),
+              Vstr::eInvalidIndex);
+    EXPECT_EQ(high.intersectWith(other, QvDb::kOnBothOperands, points, 2, 0),
+              Vstr::eInvalidIndex);
+
+    // A spiral meets a plane-crossing line through its drawn chords.
+    ZeFTPath spiral;
+    ASSERT_EQ(spiral.setSpiral(P(0, 0, 0), kZ, V(5, 0, 0), 4 * kPi, 20.0), Vstr::eOk);
+    const QvDbLine through(P(5, 0, -1), P(5, 0, 30));
+    points.setLogicalLength(0);
+    EXPECT_EQ(spiral.intersectWith(&through, QvDb::kOnBothOperands, points), Vstr::eOk);
+    EXPECT_EQ(points.length(), 3);  // the start and after each of the two turns
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <qvhost/dbents.h>
 #include <qvhost/dbfiler.h>
+#include <qvhost/dbxline.h>
 
 #include <cmath>
 
@@ -253,4 +255,56 @@ TEST(SingleSegment3d, DirectionsAndCasts) {
     EXPECT_EQ(lifted.GetLastPoint(), P3(3, 4, 0));
     const QvDbExtents ext = arc.GetGeomExtents();
     EXPECT_NEAR(ext.maxPoint().x, 1.0, 1e-12);
+}
+
+TEST(SingleSegment3d, HostCurvesOfEachKind) {
+    SingleSegment3d line;
+    line.SetLineSegment(P3(1, 1, 0), P3(4, 5, 0));
+    const auto bounded = line.CreateDbCurve(false);
+    ASSERT_TRUE(QvDbLine::cast(bounded.get()) != nullptr);
+    EXPECT_EQ(QvDbLine::cast(bounded.get())->endPoint(), P3(4, 5, 0));
+    const auto unbounded = line.CreateDbCurve(true);
+    const QvDbXline* xline = QvDbXline::cast(unbounded.get());
+    ASSERT_NE(xline, nullptr);
+    EXPECT_EQ(xline->basePoint(), P3(1, 1, 0));
+    EXPECT_NEAR(xline->unitDir().y, 0.8, 1e-12);
+
+    SingleSegment3d closed = quarter3();
+    ASSERT_TRUE(closed.CloseArc());
+    const auto circle = closed.CreateDbCurve(false);
+    ASSERT_NE(QvDbCircle::cast(circle.get()), nullptr);
+    EXPECT_NEAR(QvDbCircle::cast(circle.get())->radius(), 1.0, 1e-12);
+
+    // A quarter arc standing in the XZ plane stays in that plane, with the same ends.
+    SingleSegment3d standing;
+    ASSERT_TRUE(standing.SetArcSegment(P3(1, 0, 0), P3(0, 0, 1),
+                                       QvGeLine3d(P3(0, 0, 0), V3(0, -1, 0)), 0.0));
+    const auto arc = standing.CreateDbCurve(false);
+    const QvDbArc* dbArc = QvDbArc::cast(arc.get());
+    ASSERT_NE(dbArc, nullptr);
+    QvGePoint3d from, to;
+    ASSERT_EQ(dbArc->getStartPoint(from), Vstr::eOk);
+    ASSERT_EQ(dbArc->getEndPoint(to), Vstr::eOk);
+    EXPECT_LT(from.distanceTo(standing.GetFirstPoint()), 1e-9);
+    EXPECT_LT(to.distanceTo(standing.GetLastPoint()), 1e-9);
+    EXPECT_NEAR(std::fabs(dbArc->normal().y), 1.0, 1e-12);
+
+    EXPECT_EQ(SingleSegment3d().CreateDbCurve(true), nullptr);  // no length, no direction
+}
+
+TEST(SingleSegment3d, ClosestPointsToAnotherSegment) {
+    SingleSegment3d line;
+    line.SetLineSegment(P3(-5, 2, 3), P3(5, 2, 3));
+    QvGePoint3d onArc(9, 9, 9);
+    const QvGePoint3d onLine = line.GetClosestPoint(quarter3(), onArc);
+    // The quarter arc's point nearest the line above it is its top end region: (0,1,0).
+    EXPECT_LT(onArc.distanceTo(P3(0, 1, 0)), 1e-7);
+    EXPECT_LT(onLine.distanceTo(P3(0, 2, 3)), 1e-7);
+
+    // A segment collapsed to a point is that point.
+    SingleSegment3d collapsed;
+    collapsed.Set(ZeftGe::eArc, P3(1, 0, 0), P3(1, 0, 0), P3(1, 0, 0));
+    QvGePoint3d onPoint;
+    EXPECT_LT(line.GetClosestPoint(collapsed, onPoint).distanceTo(P3(1, 2, 3)), 1e-12);
+    EXPECT_EQ(onPoint, P3(1, 0, 0));
 }

@@ -143,6 +143,8 @@ class SHAREDMODEL_API ZeFTPath {
     // Segment i is drawn with selection marker i + 1. A spiral is drawn as a polyline of 128
     // points per turn.
     bool worldDraw(QvGiWorldDraw* wd) const;
+    // The points a spiral is drawn with (empty for other paths).
+    void spiralPolyline(QvArray<QvGePoint3d>& points) const;
     // Appends the snap points of one segment (marker i + 1) or of all (marker 0).
     Vstr::ErrorStatus getOsnapPoints(QvDb::OsnapMode mode, int marker, const QvGePoint3d& pick,
                                      const QvGePoint3d& last, const QvGeMatrix3d& view,
@@ -157,8 +159,29 @@ class SHAREDMODEL_API ZeFTPath {
                       const QvGeTol& tol) const;
     int intersectWith(const QvDbPolyline& polyline, QvArray<QvGePoint3d>& points,
                       const QvGeTol& tol) const;
+    // Through the host: each line or arc segment the marker selects (all for a marker below 1)
+    // as a temporary host line or arc; a spiral as the chords it is drawn with. 3 for a null
+    // entity, 24 for a marker beyond the segments; otherwise the status of the last host call.
+    Vstr::ErrorStatus intersectWith(const QvDbEntity* entity, QvDb::Intersect type,
+                                    QvArray<QvGePoint3d>& points, int thisMarker = 0,
+                                    int otherMarker = 0) const;
+    Vstr::ErrorStatus intersectWith(const QvDbEntity* entity, QvDb::Intersect type,
+                                    const QvGePlane& projPlane, QvArray<QvGePoint3d>& points,
+                                    int thisMarker = 0, int otherMarker = 0) const;
+    Vstr::ErrorStatus intersectWith(const ZeFTPath& other, QvDb::Intersect type,
+                                    QvArray<QvGePoint3d>& points, int thisMarker = 0,
+                                    int otherMarker = 0) const;
+    Vstr::ErrorStatus intersectWith(const ZeFTPath& other, QvDb::Intersect type,
+                                    const QvGePlane& projPlane, QvArray<QvGePoint3d>& points,
+                                    int thisMarker = 0, int otherMarker = 0) const;
 
   protected:
+    Vstr::ErrorStatus intersectWithEntity(const QvDbEntity* entity, QvDb::Intersect type,
+                                          const QvGePlane* projPlane, QvArray<QvGePoint3d>& points,
+                                          int thisMarker, int otherMarker) const;
+    Vstr::ErrorStatus intersectWithPath(const ZeFTPath& other, QvDb::Intersect type,
+                                        const QvGePlane* projPlane, QvArray<QvGePoint3d>& points,
+                                        int thisMarker, int otherMarker) const;
     static void initTol(double tol);
     Vstr::ErrorStatus splitParam(double t, int& seg, double& local) const;
     Vstr::ErrorStatus getPointAtParam(int seg, double local, QvGePoint3d& point) const;

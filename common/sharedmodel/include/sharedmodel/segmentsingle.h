@@ -11,6 +11,7 @@
 #include "sharedmodel/segment.h"
 #include "sharedmodel/segmentdef.h"
 
+class QvDbCurve;
 class QvGeCurve2d;
 class QvGeCurve3d;
 class QvGeLineSeg2d;
@@ -82,6 +83,12 @@ class SHAREDMODEL_API SingleSegment3d : public Segment3d {
     QvGePoint3d GetClosestPoint(const QvGePoint3d& point) const;
     double GetClosestPointOffset(const QvGePoint3d& point) const;
     std::unique_ptr<QvGeCurve3d> CreateCurve(bool unbounded) const;
+    // The point of this segment closest to other; pointOnOther receives its partner (left as it
+    // was, and the first point answered, when either curve cannot be made).
+    QvGePoint3d GetClosestPoint(const SingleSegment3d& other, QvGePoint3d& pointOnOther) const;
+    // A new host database curve: a line (a construction line when unbounded), a circle for a
+    // closed arc, an arc in the segment's own plane; null for other kinds.
+    std::unique_ptr<QvDbCurve> CreateDbCurve(bool unbounded) const;
     QvGeVector3d GetPerpVector(const QvGePoint3d& point) const;
     QvGeVector3d GetPerpVector(const QvGePoint3d& onSegment, const QvGePoint3d& other) const;
 

@@ -2,6 +2,7 @@
 // Everything of the core library at once.
 
 #include <corelib/coreapi.h>
+#include <corelib/coretransaction.h>
 #include <corelib/doubledbscope.h>
 #include <corelib/exception.h>
 #include <corelib/moduleload.h>

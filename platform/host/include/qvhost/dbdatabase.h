@@ -1,6 +1,7 @@
 #pragma once
 // QvDbDatabase: one drawing in memory, and the host services that name the working drawing.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,13 @@ struct QvDbFiledObjectInfo {
     Qv::UInt32 proxyFlags = 0;
     bool erased = false;
     bool isProxy = false;  // written: the bytes are a proxy's, kept unread
+    // The class record and object flag as a file gave them. A proxy made from a file keeps them
+    // and is written back with them, so a host without the class saves the file it read.
+    bool hasFiledRecord = false;
+    Qv::UInt32 classDwgVersion = 0;
+    Qv::UInt32 classMaintenanceVersion = 0;
+    bool classKnown = true;     // false: the record said the saving host lacked the class
+    bool filedAsProxy = false;  // the object's "kept unread" flag
 };
 
 // One named header value of a drawing ("MEASUREMENT", "CLAYER", ...), for the file layer.
@@ -211,6 +219,18 @@ class QvDbDatabase : public QvRxObject {
                                    QvDbObjectId* objectId = nullptr);
     Vstr::ErrorStatus fileInObject(const QvDbFiledObjectInfo& info, const unsigned char* bytes,
                                    std::size_t size, QvDbObjectId* objectId = nullptr);
+    // Reading in two steps, so that every object of the file exists before any object reads its
+    // fields: placeFiledObject creates the object of info (a proxy for an unknown class or a
+    // proxy's filing) in its slot, closed and unread, with its erase flag, and keeps its bytes;
+    // readPlacedObjects reads them in handle order through filers from makeFiler (a file filer
+    // of this database when none is given). An object opened while another is being read is
+    // read at that open. A filing of a newer version (301) leaves a proxy keeping the bytes. The
+    // first failure stops the reading: its status is returned and failedHandle names the object.
+    using FilerMaker = std::function<std::unique_ptr<QvDbMemoryFiler>()>;
+    Vstr::ErrorStatus placeFiledObject(const QvDbFiledObjectInfo& info,
+                                       std::vector<unsigned char> bytes);
+    Vstr::ErrorStatus readPlacedObjects(const FilerMaker& makeFiler = FilerMaker(),
+                                        QvDbHandle* failedHandle = nullptr);
     // Ends loading: the handle seed goes above every handle met (and the seed read, if higher).
     Vstr::ErrorStatus endFileLoad();
     bool isLoading() const;

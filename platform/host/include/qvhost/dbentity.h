@@ -111,6 +111,10 @@ class QvDbEntity : public QvDbObject {
     // A transformed copy (not resident); the base clones and transforms.
     virtual Vstr::ErrorStatus getTransformedCopy(const QvGeMatrix3d& transform,
                                                  QvDbEntity*& entity) const;
+    // Asked before the entity is cloned for dragging; false: the drag shows no copy of it.
+    virtual bool cloneMeForDragging();
+    // The entity's coordinate system (the identity unless the class has one).
+    virtual void getEcs(QvGeMatrix3d& retVal) const;
     // New non-resident entities (the caller owns them) into entitySet. 2: cannot be exploded;
     // 313: the pieces must be exploded again.
     virtual Vstr::ErrorStatus explode(QvDbVoidPtrArray& entitySet) const;
@@ -209,3 +213,8 @@ class QvDbCurve : public QvDbEntity {
 // Opens an entity by id: wrong class 46.
 Vstr::ErrorStatus qvdbOpenQvDbEntity(QvDbEntity*& entity, QvDbObjectId id, QvDb::OpenMode mode,
                                      bool openErased = false);
+
+// The copy the host drags: asks cloneMeForDragging, then clones the entity (open for read). The
+// copy is not resident and belongs to the caller; null when the entity declines or the clone is
+// no entity.
+std::unique_ptr<QvDbEntity> qvdbCloneForDragging(QvDbEntity* entity);

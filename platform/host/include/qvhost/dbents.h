@@ -32,7 +32,9 @@
 #include <vector>
 
 #include <qvhost/dbentity.h>
+#include <qvhost/gearc2d.h>
 #include <qvhost/gearc3d.h>
+#include <qvhost/gelinear2d.h>
 #include <qvhost/gelinear3d.h>
 #include <qvhost/gi.h>
 #include <qvhost/gepnt2d.h>
@@ -291,6 +293,11 @@ class QvDbPolyline : public QvDbCurve {
     SegType segType(unsigned int index) const;
     Vstr::ErrorStatus getLineSegAt(unsigned int index, QvGeLineSeg3d& segment) const;
     Vstr::ErrorStatus getArcSegAt(unsigned int index, QvGeCircArc3d& arc) const;
+    // The same in the polyline's plane; the 2D arc runs clockwise for a negative bulge.
+    Vstr::ErrorStatus getLineSegAt(unsigned int index, QvGeLineSeg2d& segment) const;
+    Vstr::ErrorStatus getArcSegAt(unsigned int index, QvGeCircArc2d& arc) const;
+    // Some vertex has a bulge.
+    bool hasBulges() const;
     // Number of segments: numVerts() - 1, or numVerts() when closed.
     unsigned int numSegments() const;
 

@@ -6,8 +6,35 @@
 #include <string>
 #include <vector>
 
+#include <qvhost/dbdatabase.h>
 #include <qvhost/dbentity.h>
 #include <qvhost/dbobject.h>
+
+// What a proxy read from a file remembers of the file's class record and object flag.
+struct QvDbProxyFiledRecord {
+    bool present = false;
+    Qv::UInt32 dwgVersion = 0;
+    Qv::UInt32 maintenanceVersion = 0;
+    bool classKnown = true;
+    bool filedAsProxy = false;
+
+    static QvDbProxyFiledRecord of(const QvDbFiledObjectInfo& info) {
+        QvDbProxyFiledRecord r;
+        r.present = info.hasFiledRecord;
+        r.dwgVersion = info.classDwgVersion;
+        r.maintenanceVersion = info.classMaintenanceVersion;
+        r.classKnown = info.classKnown;
+        r.filedAsProxy = info.filedAsProxy;
+        return r;
+    }
+    void describe(QvDbFiledObjectInfo& info) const {
+        info.hasFiledRecord = present;
+        info.classDwgVersion = dwgVersion;
+        info.classMaintenanceVersion = maintenanceVersion;
+        info.classKnown = classKnown;
+        info.filedAsProxy = filedAsProxy;
+    }
+};
 
 class QvDbProxyObject : public QvDbObject {
   public:
@@ -26,6 +53,12 @@ class QvDbProxyObject : public QvDbObject {
     void setOriginal(const std::wstring& className, const std::wstring& dxfName,
                      const std::wstring& appName, Qv::UInt32 proxyFlags);
     void setRawData(std::vector<unsigned char> bytes) { m_data = std::move(bytes); }
+    // The class record and object flag of the file the proxy was read from (see
+    // QvDbFiledObjectInfo); written back with the bytes.
+    void setFiledRecord(const QvDbFiledObjectInfo& info) {
+        m_record = QvDbProxyFiledRecord::of(info);
+    }
+    void describeFiledRecord(QvDbFiledObjectInfo& info) const { m_record.describe(info); }
 
     // A file filer gets the bytes as they were read; other filers carry them in a block.
     Vstr::ErrorStatus dwgInFields(QvDbDwgFiler* filer) override;
@@ -35,6 +68,7 @@ class QvDbProxyObject : public QvDbObject {
     std::wstring m_className, m_dxfName, m_appName;
     Qv::UInt32 m_proxyFlags = 0;
     std::vector<unsigned char> m_data;
+    QvDbProxyFiledRecord m_record;
 };
 
 class QvDbProxyEntity : public QvDbEntity {
@@ -52,6 +86,12 @@ class QvDbProxyEntity : public QvDbEntity {
     void setOriginal(const std::wstring& className, const std::wstring& dxfName,
                      const std::wstring& appName, Qv::UInt32 proxyFlags);
     void setRawData(std::vector<unsigned char> bytes) { m_data = std::move(bytes); }
+    // The class record and object flag of the file the proxy was read from (see
+    // QvDbFiledObjectInfo); written back with the bytes.
+    void setFiledRecord(const QvDbFiledObjectInfo& info) {
+        m_record = QvDbProxyFiledRecord::of(info);
+    }
+    void describeFiledRecord(QvDbFiledObjectInfo& info) const { m_record.describe(info); }
 
     Vstr::ErrorStatus dwgInFields(QvDbDwgFiler* filer) override;
     Vstr::ErrorStatus dwgOutFields(QvDbDwgFiler* filer) const override;
@@ -62,4 +102,5 @@ class QvDbProxyEntity : public QvDbEntity {
     std::wstring m_className, m_dxfName, m_appName;
     Qv::UInt32 m_proxyFlags = 0;
     std::vector<unsigned char> m_data;
+    QvDbProxyFiledRecord m_record;
 };

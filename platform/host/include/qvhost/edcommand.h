@@ -31,6 +31,8 @@ inline constexpr Qv::Int32 QVRX_CMD_TRANSPARENT = 0x01;
 inline constexpr Qv::Int32 QVRX_CMD_USEPICKSET = 0x02;
 inline constexpr Qv::Int32 QVRX_CMD_REDRAW = 0x04;
 inline constexpr Qv::Int32 QVRX_CMD_NOPAPERSPACE = 0x40;
+// The command's changes form no undo group of their own (the undo command itself).
+inline constexpr Qv::Int32 QVRX_CMD_NOUNDOMARKER = 0x100;
 
 using QvRxFunctionPtr = void (*)();
 

@@ -26,6 +26,7 @@ class QVGE_EXPORT QvGeCircArc3d : public QvGeCurve3d {
     void getInterval(QvGeInterval& interval) const override { interval.set(m_startAng, m_endAng); }
     QvGePoint3d evalPoint(double param) const override;
     QvGeVector3d evalDeriv(double param) const override;
+    using QvGeCurve3d::closestPointTo;
     QvGePoint3d closestPointTo(const QvGePoint3d& point,
                                const QvGeTol& tol = QvGeContext::gTol) const override;
     double paramOf(const QvGePoint3d& point, const QvGeTol& tol = QvGeContext::gTol) const override;

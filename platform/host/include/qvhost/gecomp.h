@@ -74,6 +74,7 @@ class QVGE_EXPORT QvGeCompositeCurve3d : public QvGeCurve3d {
     void getInterval(QvGeInterval& interval) const override;
     QvGePoint3d evalPoint(double param) const override;
     QvGeVector3d evalDeriv(double param) const override;
+    using QvGeCurve3d::closestPointTo;
     QvGePoint3d closestPointTo(const QvGePoint3d& point,
                                const QvGeTol& tol = QvGeContext::gTol) const override;
     QvGePoint3d projClosestPointTo(const QvGePoint3d& point, const QvGeVector3d& projectDirection,

@@ -31,6 +31,10 @@ class QVGE_EXPORT QvGeCurve3d : public QvGeEntity3d {
     virtual QvGePoint3d projClosestPointTo(const QvGePoint3d& point,
                                            const QvGeVector3d& projectDirection,
                                            const QvGeTol& tol = QvGeContext::gTol) const;
+    // The point of this curve closest to the other curve; pointOnOther receives its partner.
+    // Of several equally close pairs (parallel overlaps) one is answered.
+    QvGePoint3d closestPointTo(const QvGeCurve3d& other, QvGePoint3d& pointOnOther,
+                               const QvGeTol& tol = QvGeContext::gTol) const;
     virtual double paramOf(const QvGePoint3d& point, const QvGeTol& tol = QvGeContext::gTol) const;
     double distanceTo(const QvGePoint3d& point, const QvGeTol& tol = QvGeContext::gTol) const;
     virtual bool getNormalPoint(const QvGePoint3d& point, double& param,

@@ -33,6 +33,7 @@ enum EntityId {
     kBoundBlock2d,
     kBoundBlock3d,
     kClipBoundary2d,
+    kExternalCurve3d,  // a curve of the boundary representation wrapping a native one
 };
 
 // Why a construction was refused.

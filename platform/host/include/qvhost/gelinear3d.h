@@ -17,6 +17,7 @@ class QVGE_EXPORT QvGeLinearEnt3d : public QvGeCurve3d {
 
     QvGePoint3d evalPoint(double param) const override { return m_point + m_dir * param; }
     QvGeVector3d evalDeriv(double) const override { return m_dir; }
+    using QvGeCurve3d::closestPointTo;
     QvGePoint3d closestPointTo(const QvGePoint3d& point,
                                const QvGeTol& tol = QvGeContext::gTol) const override;
     QvGePoint3d projClosestPointTo(const QvGePoint3d& point, const QvGeVector3d& projectDirection,

@@ -13,6 +13,7 @@
 
 #include <qvhost/dbcolor.h>
 #include <qvhost/dbid.h>
+#include <qvhost/gearrays.h>
 #include <qvhost/gemat3d.h>
 #include <qvhost/gepnt2d.h>
 #include <qvhost/gepnt3d.h>
@@ -275,6 +276,23 @@ class QvGiEntityDrawable : public QvGiDrawable {
     QvDbEntity* m_entity;
 };
 
+// A clip boundary: a polygon in the plane through point with normal, in the space that
+// toClipSpace maps model coordinates into (after inverseBlockRefXForm), optionally limited by a
+// front and a back plane at front/back distances along the normal. Two boundary points stand for
+// the rectangle they span.
+struct QvGiClipBoundary {
+    QvGeVector3d m_vNormal{0.0, 0.0, 1.0};
+    QvGePoint3d m_ptPoint;
+    QvGePoint2dArray m_aptPoints;
+    QvGeMatrix3d m_xToClipSpace;
+    QvGeMatrix3d m_xInverseBlockRefXForm;
+    bool m_bClippingFront = false;
+    bool m_bClippingBack = false;
+    double m_dFrontClipZ = 0.0;
+    double m_dBackClipZ = 0.0;
+    bool m_bDrawBoundary = false;
+};
+
 // Primitives shared by the world and the viewport pass. Points are in model coordinates: the
 // world coordinates of the drawable, taken through the model transforms pushed (a block
 // reference pushes its block transform before it draws the block's entities).
@@ -331,6 +349,14 @@ class QvGiGeometry {
     virtual bool pushModelTransform(const QvGeMatrix3d& transform) = 0;
     virtual bool popModelTransform() = 0;
     virtual QvGeMatrix3d getModelToWorldTransform() const = 0;
+
+    // Clip boundaries nest; a device cuts what is drawn while one is pushed by it and the outer
+    // ones (the recorder keeps them with each primitive). push answers false and pushes nothing for
+    // a null boundary, fewer than two boundary points, a zero normal or a singular clip-space
+    // transformation; pop answers false when nothing is left to pop. Geometry that cannot clip
+    // answers false to both.
+    virtual bool pushClipBoundary(QvGiClipBoundary* boundary);
+    virtual bool popClipBoundary();
 };
 
 class QvGiWorldGeometry : public QvGiGeometry {};

@@ -29,6 +29,9 @@ struct QvGiPrimitive {
     // 0 for what the drawable drew itself, n for what a drawable n levels down drew.
     int depth = 0;
     bool fromViewportDraw = false;
+    // The clip boundaries in force when it was drawn (0: none) and the innermost of them.
+    int clipDepth = 0;
+    QvGiClipBoundary clip;
 
     // Polylines and polygons: their vertices. Shells: the vertices. Xlines and rays: their two
     // points. Circles by three points: the three points. Arcs: start and end point.
@@ -89,9 +92,17 @@ class QvGiRecording {
     void add(QvGiPrimitive primitive) { m_primitives.push_back(std::move(primitive)); }
     void noteRefused() { ++m_refused; }
 
+    // Every clip boundary pushed (in order) and the number of pops that took one off.
+    const std::vector<QvGiClipBoundary>& clipBoundariesPushed() const { return m_clipPushes; }
+    int clipBoundariesPopped() const { return m_clipPops; }
+    void noteClipPush(const QvGiClipBoundary& boundary) { m_clipPushes.push_back(boundary); }
+    void noteClipPop() { ++m_clipPops; }
+
   private:
     std::vector<QvGiPrimitive> m_primitives;
     int m_refused = 0;
+    std::vector<QvGiClipBoundary> m_clipPushes;
+    int m_clipPops = 0;
 };
 
 class QvGiRecordingViewportDraw;

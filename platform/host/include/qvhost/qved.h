@@ -6,6 +6,7 @@
 #include <qvhost/rxevent.h>
 
 class QvDbDatabase;
+class QvGeMatrix3d;
 
 class QvEditorReactor : public QvRxEventReactor {
     QVRX_DECLARE_MEMBERS(QvEditorReactor);
@@ -56,3 +57,9 @@ class QvEditor : public QvRxEvent {
 
 // The editor as filed in the system registry; null when the entry is absent.
 QvEditor* qvedEditor();
+
+// The current user coordinate system as a matrix from UCS to world coordinates (the world
+// system until one is set). The host keeps one for the session.
+Vstr::ErrorStatus qvedGetCurrentUCS(QvGeMatrix3d& mat);
+// Sets it (scripts and tests); a singular matrix is refused with eInvalidInput.
+Vstr::ErrorStatus qvedSetCurrentUCS(const QvGeMatrix3d& mat);

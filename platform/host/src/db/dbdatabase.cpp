@@ -794,6 +794,7 @@ void describeFiled(const QvDbObject* object, QvDbFiledObjectInfo& info) {
         info.appName = p->applicationDescription();
         info.proxyFlags = p->proxyFlags();
         info.isProxy = true;
+        p->describeFiledRecord(info);
         return;
     }
     if (const QvDbProxyEntity* p = QvDbProxyEntity::cast(object)) {
@@ -803,6 +804,7 @@ void describeFiled(const QvDbObject* object, QvDbFiledObjectInfo& info) {
         info.proxyFlags = p->proxyFlags();
         info.isProxy = true;
         info.isEntity = true;
+        p->describeFiledRecord(info);
         return;
     }
     const QvRxClass* cls = object->isA();
@@ -940,10 +942,132 @@ Vstr::ErrorStatus QvDbDatabase::fileInObject(const QvDbFiledObjectInfo& info,
     return fileInObject(info, &filer, objectId);
 }
 
+namespace {
+
+QvDbObject* newProxyFor(const QvDbFiledObjectInfo& info) {
+    if (info.isEntity) {
+        auto* p = new QvDbProxyEntity();
+        p->setOriginal(info.className, info.dxfName, info.appName, info.proxyFlags);
+        p->setFiledRecord(info);
+        return p;
+    }
+    auto* p = new QvDbProxyObject();
+    p->setOriginal(info.className, info.dxfName, info.appName, info.proxyFlags);
+    p->setFiledRecord(info);
+    return p;
+}
+
+}  // namespace
+
+Vstr::ErrorStatus QvDbDatabase::placeFiledObject(const QvDbFiledObjectInfo& info,
+                                                 std::vector<unsigned char> bytes) {
+    if (!m_impl->loading)
+        return Vstr::eInvalidInput;
+    if (info.handle.isNull())
+        return Vstr::eNullHandle;
+    QvDbStub* stub = m_impl->stubFor(info.handle, true);
+    if (stub->object != nullptr)
+        return Vstr::eDuplicateKey;
+    QvDbObject* object = nullptr;
+    if (!info.isProxy) {
+        if (QvRxClass* cls = qvrxFindClass(info.className.c_str())) {
+            std::unique_ptr<QvRxObject> made(cls->create());
+            if (QvDbObject::cast(made.get()) != nullptr)
+                object = static_cast<QvDbObject*>(made.release());
+        }
+    }
+    if (object == nullptr)
+        object = newProxyFor(info);
+    (void)m_impl->append(object, stub, false);
+    QvDbObject::State& s = st(object);
+    s.erased = info.erased;
+    s.isNew = false;
+    m_impl->pendingReads[info.handle.value()] = Impl::PendingRead{info, std::move(bytes)};
+    return Vstr::eOk;
+}
+
+Vstr::ErrorStatus QvDbDatabase::Impl::readPending(QvDbStub* stub) {
+    const auto it = pendingReads.find(stub->handle.value());
+    if (it == pendingReads.end())
+        return Vstr::eOk;
+    // Out of the list first: an object its own reading opens again is not read twice.
+    PendingRead pending = std::move(it->second);
+    pendingReads.erase(it);
+    auto makeFiler = [this]() {
+        std::unique_ptr<QvDbMemoryFiler> filer = pendingFilerMaker ? pendingFilerMaker() : nullptr;
+        return filer != nullptr ? std::move(filer)
+                                : std::make_unique<QvDbMemoryFiler>(QvDb::kFileFiler, self);
+    };
+    auto fail = [&](Vstr::ErrorStatus es) {
+        if (pendingFailure == Vstr::eOk) {
+            pendingFailure = es;
+            pendingFailedHandle = stub->handle;
+        }
+        // The slot is left empty: the database is to be discarded.
+        std::unique_ptr<QvDbObject> failed = std::move(stub->object);
+        if (failed != nullptr)
+            st(failed.get()).stub = nullptr;
+        return es;
+    };
+    auto readInto = [&](QvDbObject* object) {
+        std::unique_ptr<QvDbMemoryFiler> filer = makeFiler();
+        filer->setBuffer(pending.bytes);
+        QvDbObject::State& s = st(object);
+        s.writeOpen = true;
+        Vstr::ErrorStatus es = object->dwgInFields(filer.get());
+        if (es == Vstr::eOk && filer->filerStatus() != Vstr::eOk)
+            es = filer->filerStatus();
+        s.writeOpen = false;
+        s.resetWriteOpenFlags();
+        return es;
+    };
+
+    Vstr::ErrorStatus es = readInto(stub->object.get());
+    if (es == Vstr::eMakeMeProxy && QvDbProxyObject::cast(stub->object.get()) == nullptr &&
+        QvDbProxyEntity::cast(stub->object.get()) == nullptr) {
+        // A newer filing: the bytes are kept by a proxy in the same slot.
+        std::unique_ptr<QvDbObject> unread = std::move(stub->object);
+        st(unread.get()).stub = nullptr;
+        unread.reset();
+        (void)append(newProxyFor(pending.info), stub, false);
+        QvDbObject::State& s = st(stub->object.get());
+        s.erased = pending.info.erased;
+        s.isNew = false;
+        es = readInto(stub->object.get());
+    }
+    return es == Vstr::eOk ? Vstr::eOk : fail(es);
+}
+
+Vstr::ErrorStatus QvDbDatabase::readPlacedObjects(const FilerMaker& makeFiler,
+                                                  QvDbHandle* failedHandle) {
+    if (failedHandle != nullptr)
+        *failedHandle = QvDbHandle();
+    if (!m_impl->loading)
+        return Vstr::eInvalidInput;
+    m_impl->pendingFilerMaker = makeFiler;
+    m_impl->pendingFailure = Vstr::eOk;
+    while (!m_impl->pendingReads.empty() && m_impl->pendingFailure == Vstr::eOk) {
+        QvDbStub* stub = m_impl->stubFor(QvDbHandle(m_impl->pendingReads.begin()->first), false);
+        if (stub == nullptr) {
+            m_impl->pendingReads.erase(m_impl->pendingReads.begin());
+            continue;
+        }
+        (void)m_impl->readPending(stub);
+    }
+    m_impl->pendingFilerMaker = nullptr;
+    const Vstr::ErrorStatus es = m_impl->pendingFailure;
+    if (es != Vstr::eOk && failedHandle != nullptr)
+        *failedHandle = m_impl->pendingFailedHandle;
+    m_impl->pendingFailure = Vstr::eOk;
+    return es;
+}
+
 Vstr::ErrorStatus QvDbDatabase::endFileLoad() {
     if (!m_impl->loading)
         return Vstr::eInvalidInput;
     m_impl->loading = false;
+    m_impl->pendingReads.clear();
+    m_impl->pendingFilerMaker = nullptr;
     const Qv::UInt64 highest = m_impl->stubs.empty() ? 0 : m_impl->stubs.rbegin()->first;
     if (m_impl->handseed <= highest)
         m_impl->handseed = highest + 1;

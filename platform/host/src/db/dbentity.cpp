@@ -2,6 +2,7 @@
 // operations.
 
 #include "dbimpl.h"
+#include "../gi/entimpl.h"
 
 #include <qvhost/qvut.h>
 
@@ -217,6 +218,23 @@ Vstr::ErrorStatus QvDbEntity::transformBy(const QvGeMatrix3d&) {
     return Vstr::eNotApplicable;
 }
 
+bool QvDbEntity::cloneMeForDragging() {
+    return true;
+}
+
+void QvDbEntity::getEcs(QvGeMatrix3d& retVal) const {
+    retVal.setToIdentity();
+}
+
+std::unique_ptr<QvDbEntity> qvdbCloneForDragging(QvDbEntity* entity) {
+    if (entity == nullptr || !entity->cloneMeForDragging())
+        return nullptr;
+    std::unique_ptr<QvRxObject> copy(entity->clone());
+    if (QvDbEntity::cast(copy.get()) == nullptr)
+        return nullptr;
+    return std::unique_ptr<QvDbEntity>(static_cast<QvDbEntity*>(copy.release()));
+}
+
 Vstr::ErrorStatus QvDbEntity::getTransformedCopy(const QvGeMatrix3d& transform,
                                                  QvDbEntity*& entity) const {
     entity = nullptr;
@@ -263,10 +281,11 @@ Vstr::ErrorStatus QvDbEntity::intersectWith(const QvDbEntity* entity, QvDb::Inte
                                             QvGePoint3dArray&, Qv::GsMarker, Qv::GsMarker) const {
     return entity == nullptr ? Vstr::eNullEntityPointer : Vstr::eNotImplementedYet;
 }
-Vstr::ErrorStatus QvDbEntity::intersectWith(const QvDbEntity* entity, QvDb::Intersect,
-                                            const QvGePlane&, QvGePoint3dArray&, Qv::GsMarker,
-                                            Qv::GsMarker) const {
-    return entity == nullptr ? Vstr::eNullEntityPointer : Vstr::eNotImplementedYet;
+Vstr::ErrorStatus QvDbEntity::intersectWith(const QvDbEntity* entity, QvDb::Intersect type,
+                                            const QvGePlane& projPlane, QvGePoint3dArray& points,
+                                            Qv::GsMarker, Qv::GsMarker) const {
+    assertReadEnabled();
+    return qvent::intersectEntitiesProjected(this, entity, type, projPlane, points);
 }
 Vstr::ErrorStatus QvDbEntity::getSubentPathsAtGsMarker(QvDb::SubentType, Qv::GsMarker,
                                                        const QvGePoint3d&, const QvGeMatrix3d&,

@@ -132,6 +132,18 @@ struct QvDbDatabase::Impl {
     mutable std::vector<QvDbDatabaseReactor*> reactors;
     QvDbUndoLog undo;
 
+    // Objects of a file being read that are placed in their slots but not read yet (by handle).
+    struct PendingRead {
+        QvDbFiledObjectInfo info;
+        std::vector<unsigned char> bytes;
+    };
+    std::map<Qv::UInt64, PendingRead> pendingReads;
+    QvDbDatabase::FilerMaker pendingFilerMaker;
+    Vstr::ErrorStatus pendingFailure = Vstr::eOk;
+    QvDbHandle pendingFailedHandle;
+    // Reads the placed object of the slot now (nothing when it is not pending).
+    Vstr::ErrorStatus readPending(QvDbStub* stub);
+
     QvDbStub* newStub();  // next handle from the seed
     QvDbStub* stubFor(QvDbHandle handle, bool create);
     void buildDefaultDrawing();
@@ -166,6 +178,8 @@ namespace QvDbInternal {
 // Opens without class check or fault injection; erased objects when allowErased.
 Vstr::ErrorStatus openObject(QvDbObject*& object, QvDbObjectId id, QvDb::OpenMode mode,
                              bool allowErased);
+// Reads the slot's object now when it is placed from a file and not read yet.
+Vstr::ErrorStatus readIfPending(QvDbStub* stub);
 // Releases one open; the last one runs subClose and the notifications.
 Vstr::ErrorStatus closeObject(QvDbObject* object);
 // The notifications of the end of a write open (last close, downgrade, undo).

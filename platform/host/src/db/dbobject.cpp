@@ -231,12 +231,22 @@ void QvDbInternal::recordFullState(QvDbObject* object) {
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
 
+Vstr::ErrorStatus QvDbInternal::readIfPending(QvDbStub* stub) {
+    // An object of a file being read is read at its first open.
+    if (stub == nullptr || stub->db == nullptr || stub->object == nullptr)
+        return Vstr::eOk;
+    QvDbDatabase::Impl& impl = dbi(stub->db);
+    return impl.pendingReads.empty() ? Vstr::eOk : impl.readPending(stub);
+}
+
 Vstr::ErrorStatus QvDbInternal::openObject(QvDbObject*& object, QvDbObjectId id,
                                            QvDb::OpenMode mode, bool allowErased) {
     object = nullptr;
     if (id.isNull())
         return Vstr::eNullObjectId;
     QvDbStub* stub = id.stub();
+    if (const Vstr::ErrorStatus es = readIfPending(stub); es != Vstr::eOk)
+        return es;
     if (stub->object == nullptr)
         return Vstr::ePermanentlyErased;
     if (stub->unappended)
@@ -396,7 +406,10 @@ Vstr::ErrorStatus qvdbOpenObject(QvDbObject*& object, QvDbObjectId id, const QvR
     object = nullptr;
     if (id.isNull())
         return Vstr::eNullObjectId;
-    // The class is checked before anything is opened, so a refusal leaves the object closed.
+    // The class is checked before anything is opened, so a refusal leaves the object closed
+    // (an object of a file being read is read first: a newer filing turns it into a proxy).
+    if (const Vstr::ErrorStatus es = QvDbInternal::readIfPending(id.stub()); es != Vstr::eOk)
+        return es;
     QvDbObject* target = stubObject(id);
     if (target != nullptr && cls != nullptr && !target->isKindOf(cls))
         return Vstr::eNotThatKindOfClass;

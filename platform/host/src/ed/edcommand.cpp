@@ -276,7 +276,8 @@ int qvedRunCommand(const wchar_t* typedName, std::wstring* reason) {
     QvEditor* editor = qvedEditor();
     if (editor)
         editor->fireCommandWillStart(globalName.c_str());
-    if (db)
+    const bool undoGroup = db != nullptr && !(command->commandFlags() & QVRX_CMD_NOUNDOMARKER);
+    if (undoGroup)
         (void)db->beginUndoGroup(globalName.c_str());
 
     frames().push_back(Frame{globalName, false});
@@ -294,7 +295,7 @@ int qvedRunCommand(const wchar_t* typedName, std::wstring* reason) {
     frames().pop_back();
 
     // The command may have switched drawings; only the drawing it started on has the group.
-    if (db && qvdbHostApplicationServices()->workingDatabase() == db)
+    if (undoGroup && qvdbHostApplicationServices()->workingDatabase() == db)
         (void)db->endUndoGroup();
 
     editor = qvedEditor();

@@ -1,3 +1,4 @@
+#include <qvhost/gemat3d.h>
 #include <qvhost/qved.h>
 #include <qvhost/rxdict.h>
 
@@ -46,4 +47,23 @@ void QvEditor::fireBeginQuit() {
 
 QvEditor* qvedEditor() {
     return QvEditor::cast(qvrxSysRegistry()->at(L"QvEditor"));
+}
+
+namespace {
+QvGeMatrix3d& currentUcs() {
+    static QvGeMatrix3d ucs;  // identity: the world system
+    return ucs;
+}
+}  // namespace
+
+Vstr::ErrorStatus qvedGetCurrentUCS(QvGeMatrix3d& mat) {
+    mat = currentUcs();
+    return Vstr::eOk;
+}
+
+Vstr::ErrorStatus qvedSetCurrentUCS(const QvGeMatrix3d& mat) {
+    if (mat.isSingular())
+        return Vstr::eInvalidInput;
+    currentUcs() = mat;
+    return Vstr::eOk;
 }

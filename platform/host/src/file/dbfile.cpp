@@ -123,7 +123,13 @@ Vstr::ErrorStatus qvdbEncodeVxd(const QvDbDatabase* database, std::vector<std::u
             entry.dxfName = info.dxfName;
             entry.appName = info.appName;
             entry.proxyFlags = info.proxyFlags;
-            if (const QvRxClass* cls = qvrxFindClass(info.className.c_str())) {
+            if (info.hasFiledRecord) {
+                // A proxy read from a file: the record goes back as it came.
+                entry.dwgVersion = info.classDwgVersion;
+                entry.maintenanceVersion = info.classMaintenanceVersion;
+                if (!info.classKnown)
+                    entry.flags |= QvVxd::kClassNotRegistered;
+            } else if (const QvRxClass* cls = qvrxFindClass(info.className.c_str())) {
                 int maintenance = 0;
                 entry.dwgVersion = static_cast<std::uint32_t>(cls->getClassVersion(maintenance));
                 entry.maintenanceVersion = static_cast<std::uint32_t>(maintenance);
@@ -136,7 +142,7 @@ Vstr::ErrorStatus qvdbEncodeVxd(const QvDbDatabase* database, std::vector<std::u
         }
         const std::uint32_t index = known->second;
         std::uint8_t flags = 0;
-        if (info.isProxy)
+        if (info.hasFiledRecord ? info.filedAsProxy : info.isProxy)
             flags |= QvVxd::kObjectProxy;
         if (info.erased)
             flags |= QvVxd::kObjectErased;
@@ -195,7 +201,7 @@ Vstr::ErrorStatus qvdbDecodeVxd(QvDbDatabase* database, const std::uint8_t* byte
                                 L"' cannot be set (" + statusText(es) + L")");
         }
     }
-    QvDbVxdObjectFiler filer(database, &handles);
+    // Every object is placed before any is read: objects test and open the ids they read.
     for (const QvVxd::ObjectEntry& e : contents.objects) {
         const QvVxd::ClassEntry& cls = contents.classes[e.classIndex];
         QvDbFiledObjectInfo info;
@@ -207,18 +213,39 @@ Vstr::ErrorStatus qvdbDecodeVxd(QvDbDatabase* database, const std::uint8_t* byte
         info.proxyFlags = cls.proxyFlags;
         info.ownerHandle = QvDbHandle(e.ownerHandle);
         info.erased = (e.flags & QvVxd::kObjectErased) != 0;
+        info.hasFiledRecord = true;
+        info.classDwgVersion = cls.dwgVersion;
+        info.classMaintenanceVersion = cls.maintenanceVersion;
+        info.classKnown = (cls.flags & QvVxd::kClassNotRegistered) == 0;
+        info.filedAsProxy = (e.flags & QvVxd::kObjectProxy) != 0;
         // A proxy of the saving host may be readable here (its module is loaded now): the
         // database tries the class first and keeps the bytes only when it cannot read them.
         info.isProxy = false;
         const std::uint8_t* data = contents.data(e);
-        filer.setBuffer(std::vector<unsigned char>(data, data + e.dataLength));
-        const Vstr::ErrorStatus es = database->fileInObject(info, &filer);
+        const Vstr::ErrorStatus es =
+            database->placeFiledObject(info, std::vector<unsigned char>(data, data + e.dataLength));
         if (es != Vstr::eOk) {
             (void)database->endFileLoad();
             return failWith(message, es,
                             prefix + L"object " + hexHandle(e.handle) + L" (" + cls.name +
-                                L") cannot be read (" + statusText(es) + L")");
+                                L") cannot be placed (" + statusText(es) + L")");
         }
+    }
+    QvDbHandle failed;
+    const Vstr::ErrorStatus readStatus = database->readPlacedObjects(
+        [database, &handles]() -> std::unique_ptr<QvDbMemoryFiler> {
+            return std::make_unique<QvDbVxdObjectFiler>(database, &handles);
+        },
+        &failed);
+    if (readStatus != Vstr::eOk) {
+        (void)database->endFileLoad();
+        std::wstring className = L"?";
+        for (const QvVxd::ObjectEntry& e : contents.objects)
+            if (e.handle == failed.value())
+                className = contents.classes[e.classIndex].name;
+        return failWith(message, readStatus,
+                        prefix + L"object " + hexHandle(failed.value()) + L" (" + className +
+                            L") cannot be read (" + statusText(readStatus) + L")");
     }
     if (const Vstr::ErrorStatus es = database->endFileLoad(); es != Vstr::eOk)
         return failWith(message, es,

@@ -1,6 +1,7 @@
 // Registration of the host's simple entities with the class dictionary.
 
 #include <qvhost/dbents.h>
+#include <qvhost/dbxline.h>
 #include <qvhost/rxdict.h>
 
 namespace {
@@ -15,6 +16,7 @@ void registerEntityClasses() {
     QvDbMText::rxInit();
     QvDbBlockReference::rxInit();
     QvDbFace::rxInit();
+    QvDbXline::rxInit();
     qvrxBuildClassHierarchy();
 }
 

@@ -217,6 +217,34 @@ Vstr::ErrorStatus QvDbPolyline::getArcSegAt(unsigned int index, QvGeCircArc3d& a
     return Vstr::eOk;
 }
 
+Vstr::ErrorStatus QvDbPolyline::getLineSegAt(unsigned int index, QvGeLineSeg2d& segment) const {
+    const SegType type = segType(index);
+    if (type == kEmpty || type == kPoint)
+        return Vstr::eInvalidIndex;
+    if (type == kArc)
+        return Vstr::eInvalidInput;
+    segment.set(m_vertices[index].point, m_vertices[(index + 1) % numVerts()].point);
+    return Vstr::eOk;
+}
+
+Vstr::ErrorStatus QvDbPolyline::getArcSegAt(unsigned int index, QvGeCircArc2d& arc) const {
+    const SegType type = segType(index);
+    if (type == kEmpty || type == kPoint)
+        return Vstr::eInvalidIndex;
+    if (type != kArc)
+        return Vstr::eInvalidInput;
+    const Seg s = makeSeg(m_vertices[index], m_vertices[(index + 1) % numVerts()]);
+    // Angles from the x axis, in the arc's own sense, so that it starts at the first vertex.
+    const double start = s.theta > 0.0 ? s.a1 : -s.a1;
+    arc.set(s.center, s.radius, start, start + std::fabs(s.theta), QvGeVector2d::kXAxis,
+            s.theta < 0.0);
+    return Vstr::eOk;
+}
+
+bool QvDbPolyline::hasBulges() const {
+    return !isOnlyLines();
+}
+
 Vstr::ErrorStatus QvDbPolyline::setClosed(bool closed) {
     assertWriteEnabled();
     m_closed = closed;

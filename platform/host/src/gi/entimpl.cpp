@@ -5,6 +5,7 @@
 #include <qvhost/dbdatabase.h>
 #include <qvhost/dbobjptr.h>
 #include <qvhost/dbsymtb.h>
+#include <qvhost/dbxline.h>
 #include <qvhost/dbunits.h>
 #include <qvhost/geplane.h>
 #include <qvhost/qvut.h>
@@ -389,6 +390,14 @@ QvGePoint3d closestOnArc(const Span& arc, const QvGePoint3d& p) {
 }
 
 bool spansOf(const QvDbEntity* entity, bool extend, std::vector<Span>& spans) {
+    if (const QvDbXline* xline = QvDbXline::cast(entity)) {
+        Span p;
+        p.a = xline->basePoint();
+        p.b = p.a + xline->unitDir();
+        p.extendStart = p.extendEnd = true;
+        spans.push_back(p);
+        return true;
+    }
     if (const QvDbLine* line = QvDbLine::cast(entity)) {
         Span p;
         p.a = line->startPoint();
@@ -518,6 +527,102 @@ Vstr::ErrorStatus intersectEntities(const QvDbEntity* self, const QvDbEntity* ot
     if (!spansOf(self, extendThis, mine) || !spansOf(other, extendArg, theirs))
         return Vstr::eOk;
     intersectSpans(mine, theirs, points);
+    return Vstr::eOk;
+}
+
+namespace {
+
+// A span seen along the plane's normal, in the plane. Arcs in planes parallel to it stay arcs;
+// other arcs become chords (128 a turn) that remember the arc angles they stand for.
+struct ProjectedSpan {
+    Span span;
+    double angle0 = 0.0, angle1 = 0.0;  // arc angles of a chord's ends
+    bool chord = false;
+};
+
+void projectSpan(const Span& p, const QvGePlane& plane, std::vector<ProjectedSpan>& out) {
+    auto onPlane = [&](const QvGePoint3d& q) { return plane.closestPointTo(q); };
+    const QvGeVector3d n = plane.normal();
+    if (p.kind != Span::kArc) {
+        ProjectedSpan s{p};
+        s.span.a = onPlane(p.a);
+        s.span.b = onPlane(p.b);
+        if (s.span.kind == Span::kSegment && s.span.a.isEqualTo(s.span.b))
+            s.span.kind = Span::kPoint;  // a segment seen end on
+        out.push_back(s);
+        return;
+    }
+    if (p.normal.crossProduct(n).length() <= 1e-12) {
+        ProjectedSpan s{p};
+        s.span.center = onPlane(p.center);
+        out.push_back(s);
+        return;
+    }
+    const QvGeVector3d y = p.normal.crossProduct(p.xAxis);
+    const double sweep = fullCircle(p) ? QvGe::k2Pi : p.sweep;
+    const int steps = std::max(1, static_cast<int>(std::ceil(sweep / QvGe::k2Pi * 128.0)));
+    auto at = [&](double angle) {
+        return p.center + p.xAxis * (p.radius * std::cos(angle)) + y * (p.radius * std::sin(angle));
+    };
+    for (int i = 0; i < steps; ++i) {
+        ProjectedSpan s;
+        s.chord = true;
+        s.angle0 = p.start + sweep * i / steps;
+        s.angle1 = p.start + sweep * (i + 1) / steps;
+        s.span.a = onPlane(at(s.angle0));
+        s.span.b = onPlane(at(s.angle1));
+        s.span.kind = s.span.a.isEqualTo(s.span.b) ? Span::kPoint : Span::kSegment;
+        out.push_back(s);
+    }
+}
+
+// The point of the original span that a point of its projection stands for.
+QvGePoint3d liftToSpan(const Span& original, const ProjectedSpan& seen, const QvGePoint3d& x) {
+    if (original.kind == Span::kPoint)
+        return original.a;
+    if (original.kind == Span::kSegment) {
+        const double t = segmentParam(seen.span, x);
+        return original.a + (original.b - original.a) * t;
+    }
+    const QvGeVector3d y = original.normal.crossProduct(original.xAxis);
+    double angle = 0.0;
+    if (seen.chord) {
+        const double t = std::clamp(segmentParam(seen.span, x), 0.0, 1.0);
+        angle = seen.angle0 + (seen.angle1 - seen.angle0) * t;
+    } else {
+        angle = angleOn(seen.span, x);
+    }
+    return original.center + original.xAxis * (original.radius * std::cos(angle)) +
+           y * (original.radius * std::sin(angle));
+}
+
+}  // namespace
+
+Vstr::ErrorStatus intersectEntitiesProjected(const QvDbEntity* self, const QvDbEntity* other,
+                                             QvDb::Intersect type, const QvGePlane& plane,
+                                             QvGePoint3dArray& points) {
+    if (other == nullptr)
+        return Vstr::eNullEntityPointer;
+    const bool extendThis = type == QvDb::kExtendThis || type == QvDb::kExtendBoth;
+    const bool extendArg = type == QvDb::kExtendArg || type == QvDb::kExtendBoth;
+    std::vector<Span> mine, theirs;
+    if (!spansOf(self, extendThis, mine) || !spansOf(other, extendArg, theirs))
+        return Vstr::eNotImplementedYet;
+    std::vector<ProjectedSpan> seenTheirs;
+    for (const Span& q : theirs) projectSpan(q, plane, seenTheirs);
+    const int from = points.length();
+    for (const Span& p : mine) {
+        std::vector<ProjectedSpan> seenMine;
+        projectSpan(p, plane, seenMine);
+        for (const ProjectedSpan& sp : seenMine) {
+            QvGePoint3dArray found;
+            for (const ProjectedSpan& sq : seenTheirs) intersectPair(sp.span, sq.span, found, 0);
+            for (const QvGePoint3d& x : found) {
+                const QvGePoint3d lifted = liftToSpan(p, sp, x);
+                addUnique(points, from, lifted, 1e-9 * (1.0 + sizeOf(p)));
+            }
+        }
+    }
     return Vstr::eOk;
 }
 

@@ -107,6 +107,12 @@ void intersectSpans(const std::vector<Span>& first, const std::vector<Span>& sec
 Vstr::ErrorStatus intersectEntities(const QvDbEntity* self, const QvDbEntity* other,
                                     QvDb::Intersect type, QvGePoint3dArray& points);
 
+// intersectWith along a projection plane's normal: both entities seen in the plane, the points
+// answered on this entity. 20 for a null entity, eNotImplementedYet for entities without spans.
+Vstr::ErrorStatus intersectEntitiesProjected(const QvDbEntity* self, const QvDbEntity* other,
+                                             QvDb::Intersect type, const QvGePlane& plane,
+                                             QvGePoint3dArray& points);
+
 // Points on spans closest to a point, or the foot from a point.
 QvGePoint3d closestOnArc(const Span& arc, const QvGePoint3d& p);
 

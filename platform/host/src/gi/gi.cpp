@@ -247,6 +247,14 @@ void QvGiEntityDrawable::viewportDraw(QvGiViewportDraw* viewportDraw) {
 
 QvGiGeometry::~QvGiGeometry() = default;
 
+bool QvGiGeometry::pushClipBoundary(QvGiClipBoundary*) {
+    return false;
+}
+
+bool QvGiGeometry::popClipBoundary() {
+    return false;
+}
+
 bool QvGiGeometry::draw(QvDbEntity* entity) const {
     if (entity == nullptr)
         return false;

@@ -44,7 +44,8 @@ struct QvGiRecorderState {
     QvGiRecorderSettings settings;
     mutable QvGiDrawableTraits traits;
     QvGeMatrix3d modelToWorld;
-    std::vector<QvGeMatrix3d> saved;  // modelToWorld before each push
+    std::vector<QvGeMatrix3d> saved;      // modelToWorld before each push
+    std::vector<QvGiClipBoundary> clips;  // pushed clip boundaries, innermost last
     int depth = 0;
     QvGiViewport viewport;
     Qv::UInt32 sequence = 1;
@@ -65,6 +66,9 @@ struct QvGiRecorderState {
         p.traits = traits.values();
         p.depth = depth;
         p.fromViewportDraw = fromViewport;
+        p.clipDepth = static_cast<int>(clips.size());
+        if (!clips.empty())
+            p.clip = clips.back();
         return p;
     }
     bool commit(QvGiPrimitive&& p) {
@@ -333,6 +337,22 @@ class RecordingGeometry : public Base {
     }
     QvGeMatrix3d getModelToWorldTransform() const override { return m_state->modelToWorld; }
 
+    bool pushClipBoundary(QvGiClipBoundary* boundary) override {
+        if (boundary == nullptr || boundary->m_aptPoints.length() < 2 ||
+            boundary->m_vNormal.isZeroLength() || boundary->m_xToClipSpace.isSingular())
+            return false;
+        m_state->clips.push_back(*boundary);
+        m_state->recording->noteClipPush(*boundary);
+        return true;
+    }
+    bool popClipBoundary() override {
+        if (m_state->clips.empty())
+            return false;
+        m_state->clips.pop_back();
+        m_state->recording->noteClipPop();
+        return true;
+    }
+
   protected:
     bool infinite(QvGiPrimitive::Kind kind, const QvGePoint3d& p1, const QvGePoint3d& p2) const {
         const QvGePoint3d a = m_state->toWorld(p1), b = m_state->toWorld(p2);
@@ -453,6 +473,8 @@ int QvGiRecording::count(QvGiPrimitive::Kind kind) const {
 void QvGiRecording::clear() {
     m_primitives.clear();
     m_refused = 0;
+    m_clipPushes.clear();
+    m_clipPops = 0;
 }
 
 QvDbExtents QvGiRecording::extents() const {

@@ -276,3 +276,136 @@ TEST_F(CloneTest, PurgeKeepsOnlyUnreferencedRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+class DeclinesDrag : public TstEntity {
+  public:
+    bool cloneMeForDragging() override {
+        ++asked;
+        return false;
+    }
+    int asked = 0;
+};
+
+TEST_F(CloneTest, ADragCopyIsAskedForAndBelongsToTheCaller) {
+    const QvDbObjectId e = addEntity(QvGePoint3d(4, 5, 6));
+    QvDbObjectPointer<TstEntity> source(e, QvDb::kForRead);
+    ASSERT_EQ(source.openStatus(), Vstr::eOk);
+    std::unique_ptr<QvDbEntity> copy = qvdbCloneForDragging(source.object());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->objectId().isNull());
+    EXPECT_EQ(static_cast<TstEntity*>(copy.get())->position(), QvGePoint3d(4, 5, 6));
+
+    DeclinesDrag declining;
+    EXPECT_EQ(qvdbCloneForDragging(&declining), nullptr);
+    EXPECT_EQ(declining.asked, 1);
+    EXPECT_EQ(qvdbCloneForDragging(nullptr), nullptr);
+}
+
+// The in-memory deep-clone filer a class may use to copy one object into another: written,
+// rewound and read back, references stay as they are.
+TEST_F(CloneTest, TheDeepCloneFilerCopiesAnObjectIntoAnother) {
+    QvDbObjectId child, sibling;
+    const QvDbObjectId parentId = makeParent(*this, child, sibling, db.get());
+    QvDbObjectPointer<TstRecord> parent(parentId, QvDb::kForRead);
+    ASSERT_EQ(parent.openStatus(), Vstr::eOk);
+    QvDbMemoryFiler filer(QvDb::kDeepCloneFiler, db.get());
+    ASSERT_EQ(parent->dwgOutFields(&filer), Vstr::eOk);
+    filer.rewind();
+    TstRecord copy;
+    ASSERT_EQ(copy.dwgInFields(&filer), Vstr::eOk);
+    EXPECT_EQ(copy.value(), parent->value());
+    EXPECT_EQ(copy.child(), child);
+    EXPECT_EQ(copy.hardRef(), sibling);
+    EXPECT_EQ(filer.filerType(), QvDb::kDeepCloneFiler);
+}
+
+}  // namespace
+
+namespace {
+
+// Notes the context its clone ran in and the filer types it was filed through.
+class CloneWatcher : public TstEntity {
+  public:
+    QVRX_DECLARE_MEMBERS(CloneWatcher);
+    static inline std::vector<int> s_contexts;
+    static inline std::vector<int> s_filers;
+    Vstr::ErrorStatus deepClone(QvDbObject* owner, QvDbObject*& clone, QvDbIdMapping& map,
+                                bool isPrimary) const override {
+        s_contexts.push_back(map.deepCloneContext());
+        return TstEntity::deepClone(owner, clone, map, isPrimary);
+    }
+    Vstr::ErrorStatus wblockClone(QvRxObject* owner, QvDbObject*& clone, QvDbIdMapping& map,
+                                  bool isPrimary) const override {
+        s_contexts.push_back(map.deepCloneContext());
+        return TstEntity::wblockClone(owner, clone, map, isPrimary);
+    }
+    Vstr::ErrorStatus dwgOutFields(QvDbDwgFiler* filer) const override {
+        s_filers.push_back(filer->filerType());
+        return TstEntity::dwgOutFields(filer);
+    }
+};
+
+QVRX_CONS_DEFINE_MEMBERS(CloneWatcher, TstEntity, 27, 50, 0, L"CLONEWATCHER", L"dbtests|Vantix")
+
+class CloneContexts : public CloneTestWithEvents {
+  protected:
+    void SetUp() override {
+        CloneTestWithEvents::SetUp();
+        CloneWatcher::rxInit();
+        qvrxBuildClassHierarchy();
+        CloneWatcher::s_contexts.clear();
+        CloneWatcher::s_filers.clear();
+    }
+    void TearDown() override {
+        CloneTestWithEvents::TearDown();
+        deleteQvRxClass(CloneWatcher::desc());
+    }
+    QvDbObjectId addWatcher(QvDbDatabase* into) {
+        QvDbBlockTableRecord* ms = nullptr;
+        EXPECT_EQ(qvdbOpenObject(ms, into->modelSpaceId(), QvDb::kForWrite), Vstr::eOk);
+        auto* w = new CloneWatcher();
+        w->setPosition(QvGePoint3d(1, 2, 3));
+        QvDbObjectId id;
+        EXPECT_EQ(ms->appendQvDbEntity(id, w), Vstr::eOk);
+        EXPECT_EQ(w->close(), Vstr::eOk);
+        EXPECT_EQ(ms->close(), Vstr::eOk);
+        return id;
+    }
+};
+
+// Copy and explode clone within the drawing through the deep-clone filer, insert into another
+// drawing through the wblock-clone filer; the object sees the caller's context, then its clone
+// is filed once more through the id-translation filer.
+TEST_F(CloneContexts, TheCallersContextReachesTheObjectAndTheEvents) {
+    for (QvDb::DeepCloneType context : {QvDb::kDcCopy, QvDb::kDcExplode}) {
+        CloneWatcher::s_contexts.clear();
+        CloneWatcher::s_filers.clear();
+        events.log.clear();
+        const QvDbObjectId id = addWatcher(db.get());
+        QvDbObjectIdArray ids;
+        ids.append(id);
+        QvDbIdMapping map;
+        map.setDeepCloneContext(context);
+        ASSERT_EQ(db->deepCloneObjects(ids, db->modelSpaceId(), map), Vstr::eOk);
+        EXPECT_EQ(CloneWatcher::s_contexts, std::vector<int>{context});
+        EXPECT_EQ(CloneWatcher::s_filers,
+                  (std::vector<int>{QvDb::kDeepCloneFiler, QvDb::kIdXlateFiler}));
+        ASSERT_FALSE(events.log.empty());
+        EXPECT_EQ(events.log.front(), L"begin " + std::to_wstring(context));
+        EXPECT_EQ(map.deepCloneContext(), context);
+    }
+
+    CloneWatcher::s_contexts.clear();
+    CloneWatcher::s_filers.clear();
+    QvDbDatabase source(true);
+    addWatcher(&source);
+    CloneWatcher::s_filers.clear();
+    ASSERT_EQ(db->insert(QvGeMatrix3d::translation({10, 0, 0}), &source), Vstr::eOk);
+    EXPECT_EQ(CloneWatcher::s_contexts, std::vector<int>{QvDb::kDcInsert});
+    ASSERT_FALSE(CloneWatcher::s_filers.empty());
+    EXPECT_EQ(CloneWatcher::s_filers.front(), QvDb::kWblockCloneFiler);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The editor object: it is the host's event object and also tells editor reactors about
 // commands, saves and system variables.
 
+#include <qvhost/gemat3d.h>
 #include <qvhost/qved.h>
 #include <qvhost/rxdict.h>
 
@@ -105,6 +106,28 @@ TEST(Editor, ReactorClassesAreRegistered) {
     EXPECT_TRUE(watcher.isKindOf(QvRxEventReactor::desc()));
     PlainReactor plain;
     EXPECT_EQ(QvEditorReactor::cast(&plain), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CurrentUcs, IsTheWorldUntilSetAndRefusesSingularMatrices) {
+    QvGeMatrix3d ucs;
+    ucs.setToTranslation(QvGeVector3d(1.0, 2.0, 3.0));
+    ASSERT_EQ(qvedGetCurrentUCS(ucs), Vstr::eOk);
+    EXPECT_TRUE(ucs.isEqualTo(QvGeMatrix3d::kIdentity));
+
+    QvGeMatrix3d moved;
+    moved.setToTranslation(QvGeVector3d(10.0, 0.0, 0.0));
+    ASSERT_EQ(qvedSetCurrentUCS(moved), Vstr::eOk);
+    QvGeMatrix3d singular;
+    singular.setToScaling(0.0);
+    EXPECT_EQ(qvedSetCurrentUCS(singular), Vstr::eInvalidInput);
+    ASSERT_EQ(qvedGetCurrentUCS(ucs), Vstr::eOk);
+    EXPECT_TRUE(ucs.isEqualTo(moved));
+
+    ASSERT_EQ(qvedSetCurrentUCS(QvGeMatrix3d::kIdentity), Vstr::eOk);
 }
 
 }  // namespace

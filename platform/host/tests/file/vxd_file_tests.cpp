@@ -280,8 +280,8 @@ TEST_F(VxdFile, UnknownClassesRoundTripAsProxiesAndComeBackWhenKnownAgain) {
     EXPECT_EQ(proxies, static_cast<std::size_t>(kThings + 2 + 1 + 4));
     const Bytes throughProxies = encode(*withoutModule);
 
-    // Every object's filing is written back unchanged; the files differ only in the flags that
-    // say the saving host did not know the classes.
+    // Every object's filing, and the class records and flags as read, are written back
+    // unchanged: a host without the module saves the very file it opened.
     QvVxd::Contents a, b;
     std::string reason;
     ASSERT_EQ(QvVxd::decode(original.data(), original.size(), a, reason), Vstr::eOk);
@@ -295,9 +295,9 @@ TEST_F(VxdFile, UnknownClassesRoundTripAsProxiesAndComeBackWhenKnownAgain) {
         EXPECT_EQ(a.classes[oa.classIndex].name, b.classes[ob.classIndex].name);
         EXPECT_EQ(Bytes(a.data(oa), a.data(oa) + oa.dataLength),
                   Bytes(b.data(ob), b.data(ob) + ob.dataLength));
-        const bool unknown = (b.classes[ob.classIndex].flags & QvVxd::kClassNotRegistered) != 0;
-        EXPECT_EQ((ob.flags & QvVxd::kObjectProxy) != 0, unknown);
+        EXPECT_EQ(oa.flags, ob.flags);
     }
+    EXPECT_EQ(throughProxies, original);
     // Saving the proxies again changes nothing.
     EXPECT_EQ(encode(*decode(throughProxies)), throughProxies);
 

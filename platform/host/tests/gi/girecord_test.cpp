@@ -341,6 +341,55 @@ TEST(GiRecorder, ModelTransformsNestAndAreRecordedInWorldCoordinates) {
     EXPECT_DOUBLE_EQ(r[1].radius, 1.0);
 }
 
+TEST(GiRecorder, ClipBoundariesNestAcrossBothPassesAndAreKeptWithEachPrimitive) {
+    QvGiRecording r;
+    QvGiRecordingWorldDraw draw(r);
+    QvGiWorldGeometry& g = draw.geometry();
+    const double big = 3.4028234663852886e+38;
+    QvGiClipBoundary slab;
+    slab.m_aptPoints.append(QvGePoint2d(-big, -big));
+    slab.m_aptPoints.append(QvGePoint2d(big, big));
+    slab.m_xToClipSpace = QvGeMatrix3d::translation({0, 0, 5});
+    slab.m_bClippingFront = slab.m_bClippingBack = true;
+    slab.m_dFrontClipZ = 100.0;
+    slab.m_dBackClipZ = -50.0;
+
+    EXPECT_FALSE(g.popClipBoundary());
+    ASSERT_TRUE(g.pushClipBoundary(&slab));
+    g.polyline(2, kSquare);
+    // The viewport pass of the same regeneration sees the boundary the world pass pushed.
+    draw.viewportDraw().geometry().polyline(2, kSquare);
+    EXPECT_TRUE(draw.viewportDraw().geometry().popClipBoundary());
+    g.polyline(2, kSquare);
+    EXPECT_FALSE(g.popClipBoundary());
+
+    ASSERT_EQ(r.size(), 3u);
+    for (std::size_t i : {0u, 1u}) {
+        EXPECT_EQ(r[i].clipDepth, 1) << i;
+        EXPECT_TRUE(r[i].clip.m_bClippingFront && r[i].clip.m_bClippingBack) << i;
+        EXPECT_DOUBLE_EQ(r[i].clip.m_dFrontClipZ, 100.0) << i;
+        EXPECT_DOUBLE_EQ(r[i].clip.m_dBackClipZ, -50.0) << i;
+        EXPECT_TRUE(r[i].clip.m_xToClipSpace.isEqualTo(slab.m_xToClipSpace)) << i;
+    }
+    EXPECT_TRUE(r[1].fromViewportDraw);
+    EXPECT_EQ(r[2].clipDepth, 0);
+    ASSERT_EQ(r.clipBoundariesPushed().size(), 1u);
+    EXPECT_EQ(r.clipBoundariesPopped(), 1);
+
+    // Boundaries that cannot clip are refused and push nothing.
+    QvGiClipBoundary onePoint = slab;
+    onePoint.m_aptPoints.setLogicalLength(1);
+    QvGiClipBoundary noNormal = slab;
+    noNormal.m_vNormal = QvGeVector3d(0, 0, 0);
+    QvGiClipBoundary singular = slab;
+    singular.m_xToClipSpace = QvGeMatrix3d::scaling(0.0);
+    for (QvGiClipBoundary* bad :
+         {static_cast<QvGiClipBoundary*>(nullptr), &onePoint, &noNormal, &singular})
+        EXPECT_FALSE(g.pushClipBoundary(bad));
+    EXPECT_EQ(r.clipBoundariesPushed().size(), 1u);
+    EXPECT_FALSE(g.popClipBoundary());
+}
+
 TEST(GiRecorder, ACircleUnderANonUniformScaleIsRecordedAsChordsOfTheEllipse) {
     QvGiRecording r;
     QvGiRecordingWorldDraw draw(r);

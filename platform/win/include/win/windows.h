@@ -3,6 +3,7 @@
 
 #include <win/files.h>
 #include <win/module.h>
+#include <win/msgbox.h>
 #include <win/registry.h>
 #include <win/system.h>
 #include <win/text.h>
