@@ -38,6 +38,9 @@
 #if __has_include("sharedmodel/tablestyle.h")
 #include "sharedmodel/tablestyle.h"
 #endif
+#if __has_include("sharedmodel/zeftbody.h")
+#include "sharedmodel/zeftbody.h"
+#endif
 #if __has_include("sharedmodel/reghistory.h")
 #include "sharedmodel/reghistory.h"
 #endif
@@ -55,6 +58,7 @@ const ZeFTClassRegistration kRootClasses[] = {
     ZEFT_CLASS_ENTRY(ZeFTRxClass),
     ZEFT_CLASS_ENTRY(ZeFTRxObject),
     // stored body: ZeFTBody
+    ZEFT_CLASS_ENTRY(ZeFTBody),
     ZEFT_CLASS_ENTRY(ZeFTDbObjectBase),
     ZEFT_CLASS_ENTRY(ZeFTDbObject),
     ZEFT_CLASS_ENTRY(ZeFTDbDictBase),
