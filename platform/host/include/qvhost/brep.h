@@ -17,6 +17,13 @@
 //   QvGeLineSeg3d or QvGeCircArc3d in world coordinates.
 // A boundary can also be given directly (QvBrBrep::set with faces), so that readers can be
 // tested on loops and edges no region makes.
+//
+// Solids (QvDb3dSolid) read the same way, with surfaces on their faces: getSurface answers an
+// external bounded surface whose base surface wraps the native one, a QvGePlane for planar faces
+// and a QvGeCylinder or QvGeCone for the round faces of frustums; getOrientToSurface tells
+// whether the face's outward normal is the surface's. Solids made by createFrustum keep their
+// circles and round surfaces; every other solid reads as its modeller body: planar faces bounded
+// by line edges, holes as interior loops.
 
 #include <memory>
 #include <vector>
@@ -24,6 +31,7 @@
 #include <qvhost/gearc3d.h>
 #include <qvhost/gecurv3d.h>
 #include <qvhost/gelinear3d.h>
+#include <qvhost/geplane.h>
 #include <qvhost/status.h>
 
 class QvDbEntity;
@@ -73,6 +81,99 @@ class QvGeExternalCurve3d : public QvGeCurve3d {
     std::unique_ptr<QvGeCurve3d> m_native;
 };
 
+// A cone or cylinder surface about an axis: radius baseRadius at the base centre, topRadius at
+// height along the unit axis, linear between. Parameter lines start at the reference vector.
+class QvGeCone : public QvGeEntity3d {
+  public:
+    QvGeCone(const QvGePoint3d& baseCenter, const QvGeVector3d& axis, const QvGeVector3d& refVec,
+             double baseRadius, double topRadius, double height);
+
+    QvGePoint3d baseCenter() const { return m_base; }
+    QvGeVector3d axisOfSymmetry() const { return m_axis; }
+    QvGeVector3d refVec() const { return m_ref; }
+    double baseRadius() const { return m_baseRadius; }
+    double topRadius() const { return m_topRadius; }
+    double height() const { return m_height; }
+    double radiusAt(double along) const;
+    // The unit normal pointing away from the axis at the point's foot on the surface.
+    QvGeVector3d normalAt(const QvGePoint3d& point) const;
+
+    QvGe::EntityId type() const override { return QvGe::kCone; }
+    bool isKindOf(QvGe::EntityId id) const override;
+    std::unique_ptr<QvGeEntity3d> copy() const override;
+    bool isEqualTo(const QvGeEntity3d& other,
+                   const QvGeTol& tol = QvGeContext::gTol) const override;
+    bool isOn(const QvGePoint3d& point, const QvGeTol& tol = QvGeContext::gTol) const override;
+    // Rigid motions and uniform scalings.
+    QvGeCone& transformBy(const QvGeMatrix3d& m) override;
+
+  private:
+    QvGePoint3d m_base;
+    QvGeVector3d m_axis;
+    QvGeVector3d m_ref;
+    double m_baseRadius;
+    double m_topRadius;
+    double m_height;
+};
+
+class QvGeCylinder : public QvGeCone {
+  public:
+    QvGeCylinder(const QvGePoint3d& baseCenter, const QvGeVector3d& axis,
+                 const QvGeVector3d& refVec, double radius, double height)
+        : QvGeCone(baseCenter, axis, refVec, radius, radius, height) {}
+    QvGe::EntityId type() const override { return QvGe::kCylinder; }
+    bool isKindOf(QvGe::EntityId id) const override;
+    std::unique_ptr<QvGeEntity3d> copy() const override;
+};
+
+// A surface of the boundary wrapping its native geometry, or undefined.
+class QvGeExternalSurface : public QvGeEntity3d {
+  public:
+    QvGeExternalSurface() = default;
+    explicit QvGeExternalSurface(std::unique_ptr<QvGeEntity3d> native);
+    QvGeExternalSurface(const QvGeExternalSurface& other);
+    QvGeExternalSurface& operator=(const QvGeExternalSurface& other);
+    ~QvGeExternalSurface() override;
+
+    bool isDefined() const { return m_native != nullptr; }
+    // A copy of the native surface (false, nothing handed over, when undefined).
+    [[nodiscard]] bool isNativeSurface(std::unique_ptr<QvGeEntity3d>& nativeSurface) const;
+    const QvGeEntity3d* nativeSurface() const { return m_native.get(); }
+
+    QvGe::EntityId type() const override { return QvGe::kExternalSurface; }
+    bool isKindOf(QvGe::EntityId id) const override;
+    std::unique_ptr<QvGeEntity3d> copy() const override;
+    bool isEqualTo(const QvGeEntity3d& other,
+                   const QvGeTol& tol = QvGeContext::gTol) const override;
+    bool isOn(const QvGePoint3d& point, const QvGeTol& tol = QvGeContext::gTol) const override;
+    QvGeExternalSurface& transformBy(const QvGeMatrix3d& m) override;
+
+  private:
+    std::unique_ptr<QvGeEntity3d> m_native;
+};
+
+// The surface of a face: an external surface bounded by the face's loops.
+class QvGeExternalBoundedSurface : public QvGeEntity3d {
+  public:
+    QvGeExternalBoundedSurface() = default;
+    explicit QvGeExternalBoundedSurface(const QvGeExternalSurface& base) : m_base(base) {}
+
+    bool isDefined() const { return m_base.isDefined(); }
+    // A copy of the base surface (false when undefined).
+    [[nodiscard]] bool getBaseSurface(std::unique_ptr<QvGeExternalSurface>& base) const;
+
+    QvGe::EntityId type() const override { return QvGe::kExternalBoundedSurface; }
+    bool isKindOf(QvGe::EntityId id) const override;
+    std::unique_ptr<QvGeEntity3d> copy() const override;
+    bool isEqualTo(const QvGeEntity3d& other,
+                   const QvGeTol& tol = QvGeContext::gTol) const override;
+    bool isOn(const QvGePoint3d& point, const QvGeTol& tol = QvGeContext::gTol) const override;
+    QvGeExternalBoundedSurface& transformBy(const QvGeMatrix3d& m) override;
+
+  private:
+    QvGeExternalSurface m_base;
+};
+
 class QvBrBrep {
   public:
     // A boundary given directly. curve is the native curve; external false makes getCurve
@@ -92,14 +193,23 @@ class QvBrBrep {
         std::vector<EdgeData> edges;
     };
     struct FaceData {
+        FaceData() = default;
+        // NOLINTNEXTLINE(google-explicit-constructor): FaceData{{loop, ...}} reads as a face.
+        FaceData(std::vector<LoopData> faceLoops) : loops(std::move(faceLoops)) {}
         std::vector<LoopData> loops;
+        // The native surface (QvGePlane, QvGeCylinder, QvGeCone); null: undefined.
+        std::shared_ptr<const QvGeEntity3d> surface;
+        // Whether the face's outward normal is the surface's normal.
+        bool orientToSurface = true;
+        // False makes the orientation query fail (for readers' tests).
+        bool orientKnown = true;
     };
 
     QvBrBrep();
     ~QvBrBrep();
 
-    // Takes the boundary of a region; other entities answer 2 (eNotApplicable) and leave the
-    // brep empty.
+    // Takes the boundary of a region or a solid; an empty solid answers 3, other entities 2
+    // (eNotApplicable), and both leave the brep empty.
     Vstr::ErrorStatus set(const QvDbEntity& entity);
     void set(std::vector<FaceData> faces);
     bool isNull() const;
@@ -137,7 +247,13 @@ class QvBrEdge {
 };
 
 class QvBrFace {
+  public:
+    // A new external bounded surface for the caller (2 on a face that was never set).
+    Vstr::ErrorStatus getSurface(std::unique_ptr<QvGeEntity3d>& surface) const;
+    Vstr::ErrorStatus getOrientToSurface(bool& orient) const;
+
   private:
+    friend class QvBrMesh2d;
     friend class QvBrBrepFaceTraverser;
     friend class QvBrFaceLoopTraverser;
     std::shared_ptr<const std::vector<QvBrBrep::FaceData>> m_faces;

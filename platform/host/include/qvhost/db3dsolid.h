@@ -6,12 +6,23 @@
 // below the exact ones (1.6e-3 relative for a full circle, less for the fillets of a profile).
 //
 // Operations that fail answer a status and leave the solid as it was.
+//
+// Frustums (createFrustum) also keep their exact boundary: two planar faces bounded by circles
+// and a cylinder or cone face between them, read through QvBrBrep (brep.h); the boundary moves
+// with transformBy and is filed with the solid. Every other operation leaves only the body, whose
+// boundary reads as planar faces with line edges.
 
 #include <memory>
+#include <vector>
 
+#include <qvhost/brep.h>
 #include <qvhost/dbentity.h>
 #include <qvhost/dbregion.h>
 #include <qvhost/geplane.h>
+
+namespace OvkModeler {
+class Body;
+}
 
 class QvDb3dSolid : public QvDbEntity {
   public:
@@ -45,6 +56,17 @@ class QvDb3dSolid : public QvDbEntity {
     [[nodiscard]] Vstr::ErrorStatus booleanOper(QvDb::BoolOperType operation, QvDb3dSolid* solid);
     // An axis-aligned box centred on the origin.
     [[nodiscard]] Vstr::ErrorStatus createBox(double xLen, double yLen, double zLen);
+    // A frustum about the z axis centred on the origin: the base circle of xRadius at
+    // z = -height / 2, the top circle of topXRadius at +height / 2 (a cylinder when both are
+    // equal, a cone when the top is 0). Elliptic bases (yRadius other than xRadius) answer 1
+    // (eNotImplementedYet); a height or base radius that is not positive, or a negative top
+    // radius, answers 3.
+    [[nodiscard]] Vstr::ErrorStatus createFrustum(double height, double xRadius, double yRadius,
+                                                  double topXRadius);
+    // A copy of the modeller body; an empty or invalid body answers 3.
+    [[nodiscard]] Vstr::ErrorStatus createFromBody(const OvkModeler::Body& body);
+    // The faces of the boundary (see brep.h); 3 for an empty solid.
+    Vstr::ErrorStatus getBoundary(std::vector<QvBrBrep::FaceData>& faces) const;
 
     Vstr::ErrorStatus getVolume(double& volume) const;
     Vstr::ErrorStatus getMassProp(double& volume, QvGePoint3d& centroid) const;

@@ -34,6 +34,10 @@ enum EntityId {
     kBoundBlock3d,
     kClipBoundary2d,
     kExternalCurve3d,  // a curve of the boundary representation wrapping a native one
+    kCone,                    // surfaces of the boundary representation (brep.h)
+    kCylinder,
+    kExternalSurface,
+    kExternalBoundedSurface,
 };
 
 // Why a construction was refused.

@@ -2,6 +2,7 @@
 
 #include <qvhost/brep.h>
 
+#include <qvhost/db3dsolid.h>
 #include <qvhost/dbregion.h>
 
 #include <cmath>
@@ -93,6 +94,165 @@ QvGeExternalCurve3d& QvGeExternalCurve3d::reverseParam() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Surfaces
+
+QvGeCone::QvGeCone(const QvGePoint3d& baseCenter, const QvGeVector3d& axis,
+                   const QvGeVector3d& refVec, double baseRadius, double topRadius, double height)
+    : m_base(baseCenter),
+      m_axis(axis.normal()),
+      m_ref(refVec.normal()),
+      m_baseRadius(baseRadius),
+      m_topRadius(topRadius),
+      m_height(height) {}
+
+double QvGeCone::radiusAt(double along) const {
+    if (!(m_height > 0.0))
+        return m_baseRadius;
+    return m_baseRadius + (m_topRadius - m_baseRadius) * along / m_height;
+}
+
+QvGeVector3d QvGeCone::normalAt(const QvGePoint3d& point) const {
+    const QvGeVector3d rel = point - m_base;
+    QvGeVector3d radial = rel - m_axis * rel.dotProduct(m_axis);
+    if (radial.length() == 0.0)
+        radial = m_ref;
+    radial.normalize();
+    // The generator's slope tilts the normal towards the narrower end.
+    const double slope = m_height > 0.0 ? (m_topRadius - m_baseRadius) / m_height : 0.0;
+    QvGeVector3d n = radial - m_axis * slope;
+    return n.normalize();
+}
+
+bool QvGeCone::isKindOf(QvGe::EntityId id) const {
+    return id == QvGe::kCone || QvGeEntity3d::isKindOf(id);
+}
+
+std::unique_ptr<QvGeEntity3d> QvGeCone::copy() const {
+    return std::make_unique<QvGeCone>(*this);
+}
+
+bool QvGeCone::isEqualTo(const QvGeEntity3d& other, const QvGeTol& tol) const {
+    if (other.type() != type())
+        return false;
+    const auto& o = static_cast<const QvGeCone&>(other);
+    return m_base.isEqualTo(o.m_base, tol) && m_axis.isEqualTo(o.m_axis, tol) &&
+           std::fabs(m_baseRadius - o.m_baseRadius) <= tol.equalPoint() &&
+           std::fabs(m_topRadius - o.m_topRadius) <= tol.equalPoint() &&
+           std::fabs(m_height - o.m_height) <= tol.equalPoint();
+}
+
+bool QvGeCone::isOn(const QvGePoint3d& point, const QvGeTol& tol) const {
+    const QvGeVector3d rel = point - m_base;
+    const double along = rel.dotProduct(m_axis);
+    if (along < -tol.equalPoint() || along > m_height + tol.equalPoint())
+        return false;
+    const double radial = (rel - m_axis * along).length();
+    const double slope = m_height > 0.0 ? (m_topRadius - m_baseRadius) / m_height : 0.0;
+    // Distance to the generator line, measured across it.
+    return std::fabs(radial - radiusAt(along)) / std::sqrt(1.0 + slope * slope) <= tol.equalPoint();
+}
+
+QvGeCone& QvGeCone::transformBy(const QvGeMatrix3d& m) {
+    const QvGeVector3d axis = m * m_axis;
+    const double s = axis.length();
+    m_base = m * m_base;
+    m_axis = axis.normal();
+    m_ref = (m * m_ref).normal();
+    m_baseRadius *= s;
+    m_topRadius *= s;
+    m_height *= s;
+    return *this;
+}
+
+bool QvGeCylinder::isKindOf(QvGe::EntityId id) const {
+    return id == QvGe::kCylinder || QvGeCone::isKindOf(id);
+}
+
+std::unique_ptr<QvGeEntity3d> QvGeCylinder::copy() const {
+    return std::make_unique<QvGeCylinder>(*this);
+}
+
+QvGeExternalSurface::QvGeExternalSurface(std::unique_ptr<QvGeEntity3d> native)
+    : m_native(std::move(native)) {}
+
+QvGeExternalSurface::QvGeExternalSurface(const QvGeExternalSurface& other) : QvGeEntity3d(other) {
+    if (other.m_native)
+        m_native = other.m_native->copy();
+}
+
+QvGeExternalSurface& QvGeExternalSurface::operator=(const QvGeExternalSurface& other) {
+    if (this != &other)
+        m_native = other.m_native ? other.m_native->copy() : nullptr;
+    return *this;
+}
+
+QvGeExternalSurface::~QvGeExternalSurface() = default;
+
+bool QvGeExternalSurface::isNativeSurface(std::unique_ptr<QvGeEntity3d>& nativeSurface) const {
+    if (!m_native)
+        return false;
+    nativeSurface = m_native->copy();
+    return true;
+}
+
+bool QvGeExternalSurface::isKindOf(QvGe::EntityId id) const {
+    return id == QvGe::kExternalSurface || QvGeEntity3d::isKindOf(id);
+}
+
+std::unique_ptr<QvGeEntity3d> QvGeExternalSurface::copy() const {
+    return std::make_unique<QvGeExternalSurface>(*this);
+}
+
+bool QvGeExternalSurface::isEqualTo(const QvGeEntity3d& other, const QvGeTol& tol) const {
+    if (other.type() != QvGe::kExternalSurface)
+        return false;
+    const auto& o = static_cast<const QvGeExternalSurface&>(other);
+    if (!m_native || !o.m_native)
+        return !m_native && !o.m_native;
+    return m_native->isEqualTo(*o.m_native, tol);
+}
+
+bool QvGeExternalSurface::isOn(const QvGePoint3d& point, const QvGeTol& tol) const {
+    return m_native && m_native->isOn(point, tol);
+}
+
+QvGeExternalSurface& QvGeExternalSurface::transformBy(const QvGeMatrix3d& m) {
+    if (m_native)
+        m_native->transformBy(m);
+    return *this;
+}
+
+bool QvGeExternalBoundedSurface::getBaseSurface(std::unique_ptr<QvGeExternalSurface>& base) const {
+    if (!m_base.isDefined())
+        return false;
+    base = std::make_unique<QvGeExternalSurface>(m_base);
+    return true;
+}
+
+bool QvGeExternalBoundedSurface::isKindOf(QvGe::EntityId id) const {
+    return id == QvGe::kExternalBoundedSurface || QvGeEntity3d::isKindOf(id);
+}
+
+std::unique_ptr<QvGeEntity3d> QvGeExternalBoundedSurface::copy() const {
+    return std::make_unique<QvGeExternalBoundedSurface>(*this);
+}
+
+bool QvGeExternalBoundedSurface::isEqualTo(const QvGeEntity3d& other, const QvGeTol& tol) const {
+    if (other.type() != QvGe::kExternalBoundedSurface)
+        return false;
+    return m_base.isEqualTo(static_cast<const QvGeExternalBoundedSurface&>(other).m_base, tol);
+}
+
+bool QvGeExternalBoundedSurface::isOn(const QvGePoint3d& point, const QvGeTol& tol) const {
+    return m_base.isOn(point, tol);
+}
+
+QvGeExternalBoundedSurface& QvGeExternalBoundedSurface::transformBy(const QvGeMatrix3d& m) {
+    m_base.transformBy(m);
+    return *this;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The boundary of a region
 
 namespace {
@@ -162,6 +322,13 @@ QvBrBrep::~QvBrBrep() = default;
 
 Vstr::ErrorStatus QvBrBrep::set(const QvDbEntity& entity) {
     m_faces.reset();
+    if (const QvDb3dSolid* solid = QvDb3dSolid::cast(&entity)) {
+        auto faces = std::make_shared<FaceList>();
+        if (const Vstr::ErrorStatus es = solid->getBoundary(*faces); es != Vstr::eOk)
+            return es;
+        m_faces = std::move(faces);
+        return Vstr::eOk;
+    }
     const QvDbRegion* region = QvDbRegion::cast(&entity);
     if (region == nullptr)
         return Vstr::eNotApplicable;
@@ -246,6 +413,22 @@ Vstr::ErrorStatus QvBrEdge::getCurve(std::unique_ptr<QvGeCurve3d>& curve) const 
         return Vstr::eOk;
     }
     curve = std::make_unique<QvGeExternalCurve3d>(std::move(native));
+    return Vstr::eOk;
+}
+
+Vstr::ErrorStatus QvBrFace::getSurface(std::unique_ptr<QvGeEntity3d>& surface) const {
+    surface.reset();
+    if (m_face == nullptr)
+        return Vstr::eNotApplicable;
+    QvGeExternalSurface base(m_face->surface ? m_face->surface->copy() : nullptr);
+    surface = std::make_unique<QvGeExternalBoundedSurface>(base);
+    return Vstr::eOk;
+}
+
+Vstr::ErrorStatus QvBrFace::getOrientToSurface(bool& orient) const {
+    if (m_face == nullptr || !m_face->orientKnown)
+        return Vstr::eNotApplicable;
+    orient = m_face->orientToSurface;
     return Vstr::eOk;
 }
 

@@ -15,18 +15,33 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 QVRX_CONS_DEFINE_MEMBERS(QvDb3dSolid, QvDbEntity, 0, 0, 0, L"3DSOLID", nullptr)
 
 namespace ovk = OvkModeler;
 
+namespace {
+
+// The exact boundary of a frustum: its size about the z axis and where it has been moved.
+struct Frustum {
+    double height = 0.0;
+    double baseRadius = 0.0;
+    double topRadius = 0.0;
+    QvGeMatrix3d placement;
+};
+
+}  // namespace
+
 struct QvDb3dSolid::Impl {
     ovk::Body body;
+    std::optional<Frustum> frustum;
 };
 
 namespace {
 
-constexpr Qv::UInt16 kSolidVersion = 1;
+// 2: the frustum's exact boundary follows the body.
+constexpr Qv::UInt16 kSolidVersion = 2;
 
 ovk::Point3d mp(const QvGePoint3d& p) {
     return {p.x, p.y, p.z};
@@ -208,6 +223,7 @@ Vstr::ErrorStatus QvDb3dSolid::extrude(const QvDbRegion* region, double height, 
         });
         assertWriteEnabled();
         m_impl->body = std::move(body);
+        m_impl->frustum.reset();
         return Vstr::eOk;
     } catch (const ovk::ErrorCode&) {
         return Vstr::eInvalidInput;
@@ -237,6 +253,7 @@ Vstr::ErrorStatus QvDb3dSolid::extrudeAlongPath(const QvDbRegion* region, const 
         });
         assertWriteEnabled();
         m_impl->body = std::move(body);
+        m_impl->frustum.reset();
         return Vstr::eOk;
     } catch (const ovk::ErrorCode&) {
         return Vstr::eInvalidInput;
@@ -266,6 +283,7 @@ Vstr::ErrorStatus QvDb3dSolid::getSlice(const QvGePlane& plane, bool getNegHalfT
         }
         assertWriteEnabled();
         m_impl->body = std::move(kept);
+        m_impl->frustum.reset();
         negHalfSolid = std::move(other);
         return Vstr::eOk;
     } catch (const ovk::ErrorCode&) {
@@ -305,10 +323,18 @@ Vstr::ErrorStatus QvDb3dSolid::booleanOper(QvDb::BoolOperType operation, QvDb3dS
             return Vstr::eInvalidInput;
         }
     }
+    // A union with an empty solid keeps the other's exact boundary.
+    std::optional<Frustum> kept;
+    if (operation == QvDb::kBoolUnite && (m_impl->body.isNull() || solid->m_impl->body.isNull()))
+        kept = m_impl->body.isNull() ? solid->m_impl->frustum : m_impl->frustum;
+    else if (operation == QvDb::kBoolSubtract && solid->m_impl->body.isNull())
+        kept = m_impl->frustum;
     assertWriteEnabled();
     m_impl->body = std::move(result);
+    m_impl->frustum = kept;
     solid->assertWriteEnabled();
     solid->m_impl->body.init();
+    solid->m_impl->frustum.reset();
     return Vstr::eOk;
 }
 
@@ -318,6 +344,171 @@ Vstr::ErrorStatus QvDb3dSolid::createBox(double xLen, double yLen, double zLen) 
     assertWriteEnabled();
     m_impl->body = ovk::Body::box(ovk::Point3d(-xLen / 2, -yLen / 2, -zLen / 2),
                                   ovk::Vector3d(xLen, yLen, zLen));
+    m_impl->frustum.reset();
+    return Vstr::eOk;
+}
+
+Vstr::ErrorStatus QvDb3dSolid::createFrustum(double height, double xRadius, double yRadius,
+                                             double topXRadius) {
+    if (!std::isfinite(height) || !std::isfinite(xRadius) || !std::isfinite(yRadius) ||
+        !std::isfinite(topXRadius) || !(height > 0.0) || !(xRadius > 0.0) || topXRadius < 0.0)
+        return Vstr::eInvalidInput;
+    if (yRadius != xRadius)
+        return Vstr::eNotImplementedYet;
+    try {
+        const ovk::Line3d axis(ovk::Point3d(0, 0, -height / 2), ovk::Vector3d(0, 0, height));
+        ovk::Body body = topXRadius == xRadius
+                             ? ovk::Body::cylinder(axis, xRadius, kChordsPerTurn)
+                             : ovk::Body::cone(axis, xRadius, topXRadius, kChordsPerTurn);
+        assertWriteEnabled();
+        m_impl->body = std::move(body);
+        m_impl->frustum = Frustum{height, xRadius, topXRadius, QvGeMatrix3d::kIdentity};
+        return Vstr::eOk;
+    } catch (const ovk::ErrorCode&) {
+        return Vstr::eInvalidInput;
+    }
+}
+
+Vstr::ErrorStatus QvDb3dSolid::createFromBody(const ovk::Body& body) {
+    if (body.isNull() || !body.isValid())
+        return Vstr::eInvalidInput;
+    ovk::Body copy = body;
+    assertWriteEnabled();
+    m_impl->body = std::move(copy);
+    m_impl->frustum.reset();
+    return Vstr::eOk;
+}
+
+namespace {
+
+using FaceData = QvBrBrep::FaceData;
+using LoopData = QvBrBrep::LoopData;
+using EdgeData = QvBrBrep::EdgeData;
+
+QvGePoint3d gp(const ovk::Point3d& p) {
+    return QvGePoint3d(p.x, p.y, p.z);
+}
+
+// One full circle as a single edge (its two vertices at the start point).
+EdgeData circleEdge(const std::shared_ptr<const QvGeCircArc3d>& circle, bool alongLoop) {
+    EdgeData e;
+    e.curveType = QvBr::kCircArcCurve;
+    e.vertex1 = e.vertex2 = circle->startPoint();
+    e.curve = circle;
+    e.orientToLoop = alongLoop;
+    return e;
+}
+
+std::vector<FaceData> frustumBoundary(const Frustum& f) {
+    const QvGeMatrix3d& m = f.placement;
+    const QvGeVector3d z = (m * QvGeVector3d::kZAxis).normal();
+    const QvGeVector3d x = (m * QvGeVector3d::kXAxis).normal();
+    const double s = (m * QvGeVector3d::kXAxis).length();
+    const QvGePoint3d base = m * QvGePoint3d(0, 0, -f.height / 2);
+    const QvGePoint3d top = m * QvGePoint3d(0, 0, f.height / 2);
+    const auto bottomCircle =
+        std::make_shared<const QvGeCircArc3d>(base, z, x, f.baseRadius * s, 0.0, QvGe::k2Pi);
+    std::vector<FaceData> faces;
+    // The base: its outward normal is -z, so the loop runs against the circle.
+    FaceData bottom;
+    bottom.surface = std::make_shared<const QvGePlane>(base, z);
+    bottom.orientToSurface = false;
+    bottom.loops.push_back(LoopData{QvBr::kLoopExterior, {circleEdge(bottomCircle, false)}});
+    faces.push_back(bottom);
+    FaceData side;
+    if (f.topRadius == f.baseRadius)
+        side.surface =
+            std::make_shared<const QvGeCylinder>(base, z, x, f.baseRadius * s, f.height * s);
+    else
+        side.surface = std::make_shared<const QvGeCone>(base, z, x, f.baseRadius * s,
+                                                        f.topRadius * s, f.height * s);
+    side.loops.push_back(LoopData{QvBr::kLoopExterior, {circleEdge(bottomCircle, true)}});
+    if (f.topRadius > 0.0) {
+        const auto topCircle =
+            std::make_shared<const QvGeCircArc3d>(top, z, x, f.topRadius * s, 0.0, QvGe::k2Pi);
+        side.loops.push_back(LoopData{QvBr::kLoopInterior, {circleEdge(topCircle, false)}});
+        FaceData cap;
+        cap.surface = std::make_shared<const QvGePlane>(top, z);
+        cap.loops.push_back(LoopData{QvBr::kLoopExterior, {circleEdge(topCircle, true)}});
+        faces.push_back(side);
+        faces.push_back(cap);
+    } else {
+        faces.push_back(side);
+    }
+    return faces;
+}
+
+// The loops of a modeller face: its single loop cut at the bridges into the outer boundary and
+// the holes; the loop that runs counter-clockwise about the face normal with the largest area
+// is the exterior.
+FaceData bodyFace(const ovk::Face& face) {
+    FaceData out;
+    const ovk::Plane& plane = face.plane();
+    const QvGeVector3d normal(plane.normal().x, plane.normal().y, plane.normal().z);
+    out.surface = std::make_shared<const QvGePlane>(gp(plane.pointOnPlane()), normal);
+    std::vector<const ovk::Edge*> edges;
+    const ovk::Edge* e = face.edgeLoop();
+    for (int i = 0; i < face.edgeCount() && e != nullptr; ++i, e = e->next())
+        if (!e->isBridge())
+            edges.push_back(e);
+    // The real successor of an edge: past every bridge that leaves its end.
+    const auto successor = [&](const ovk::Edge* edge) {
+        const ovk::Edge* n = edge->next();
+        for (int guard = 0; n->isBridge() && guard < face.edgeCount(); ++guard)
+            n = n->partner()->next();
+        return n;
+    };
+    std::vector<bool> used(edges.size(), false);
+    std::vector<std::pair<double, LoopData>> loops;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (used[i])
+            continue;
+        LoopData loop;
+        QvGeVector3d area;
+        const ovk::Edge* cur = edges[i];
+        for (std::size_t guard = 0; guard <= edges.size(); ++guard) {
+            const auto at = std::find(edges.begin(), edges.end(), cur);
+            if (at == edges.end() || used[static_cast<std::size_t>(at - edges.begin())])
+                break;
+            used[static_cast<std::size_t>(at - edges.begin())] = true;
+            EdgeData ed;
+            ed.vertex1 = gp(cur->point());
+            ed.vertex2 = gp(cur->endPoint());
+            ed.curve = std::make_shared<const QvGeLineSeg3d>(ed.vertex1, ed.vertex2);
+            loop.edges.push_back(ed);
+            area += QvGeVector3d(ed.vertex1.x, ed.vertex1.y, ed.vertex1.z)
+                        .crossProduct(QvGeVector3d(ed.vertex2.x, ed.vertex2.y, ed.vertex2.z));
+            cur = successor(cur);
+        }
+        loops.emplace_back(area.dotProduct(normal), std::move(loop));
+    }
+    std::size_t outer = 0;
+    for (std::size_t i = 1; i < loops.size(); ++i)
+        if (loops[i].first > loops[outer].first)
+            outer = i;
+    for (std::size_t i = 0; i < loops.size(); ++i) {
+        loops[i].second.type = i == outer ? QvBr::kLoopExterior : QvBr::kLoopInterior;
+        if (i == outer)
+            out.loops.insert(out.loops.begin(), loops[i].second);
+        else
+            out.loops.push_back(loops[i].second);
+    }
+    return out;
+}
+
+}  // namespace
+
+Vstr::ErrorStatus QvDb3dSolid::getBoundary(std::vector<QvBrBrep::FaceData>& faces) const {
+    assertReadEnabled();
+    faces.clear();
+    if (m_impl->body.isNull())
+        return Vstr::eInvalidInput;
+    if (m_impl->frustum) {
+        faces = frustumBoundary(*m_impl->frustum);
+        return Vstr::eOk;
+    }
+    for (const ovk::Face* f = m_impl->body.faceList(); f != nullptr; f = f->next())
+        faces.push_back(bodyFace(*f));
     return Vstr::eOk;
 }
 
@@ -394,6 +585,8 @@ Vstr::ErrorStatus QvDb3dSolid::transformBy(const QvGeMatrix3d& transform) {
             t(r, c) = transform(static_cast<unsigned>(r), static_cast<unsigned>(c));
     assertWriteEnabled();
     m_impl->body.transform(t);
+    if (m_impl->frustum)
+        m_impl->frustum->placement.preMultBy(transform);
     return Vstr::eOk;
 }
 
@@ -414,14 +607,26 @@ Vstr::ErrorStatus QvDb3dSolid::dwgOutFields(QvDbDwgFiler* filer) const {
     filer->writeUInt32(static_cast<Qv::UInt32>(sink.bytes.size()));
     if (!sink.bytes.empty())
         filer->writeBytes(sink.bytes.data(), sink.bytes.size());
+    filer->writeBool(m_impl->frustum.has_value());
+    if (m_impl->frustum) {
+        const Frustum& f = *m_impl->frustum;
+        filer->writeDouble(f.height);
+        filer->writeDouble(f.baseRadius);
+        filer->writeDouble(f.topRadius);
+        for (unsigned r = 0; r < 4; ++r)
+            for (unsigned c = 0; c < 4; ++c) filer->writeDouble(f.placement(r, c));
+    }
     return filer->filerStatus();
 }
 
 Vstr::ErrorStatus QvDb3dSolid::dwgInFields(QvDbDwgFiler* filer) {
     if (const Vstr::ErrorStatus es = QvDbEntity::dwgInFields(filer); es != Vstr::eOk)
         return es;
-    if (const Vstr::ErrorStatus es = qvent::readVersion(filer, kSolidVersion); es != Vstr::eOk)
+    Qv::UInt16 version = 0;
+    if (const Vstr::ErrorStatus es = filer->readUInt16(&version); es != Vstr::eOk)
         return es;
+    if (version > kSolidVersion)
+        return Vstr::eMakeMeProxy;
     Qv::UInt32 length = 0;
     filer->readUInt32(&length);
     if (filer->filerStatus() != Vstr::eOk)
@@ -452,7 +657,28 @@ Vstr::ErrorStatus QvDb3dSolid::dwgInFields(QvDbDwgFiler* filer) {
             return filer->filerStatus();
         }
     }
+    std::optional<Frustum> frustum;
+    bool hasFrustum = false;
+    if (version >= 2 && filer->readBool(&hasFrustum) == Vstr::eOk && hasFrustum) {
+        Frustum f;
+        double values[19];
+        for (double& v : values)
+            if (filer->readDouble(&v) != Vstr::eOk || !std::isfinite(v)) {
+                if (filer->filerStatus() == Vstr::eOk)
+                    filer->setFilerStatus(Vstr::eInvalidInput);
+                return filer->filerStatus();
+            }
+        f.height = values[0];
+        f.baseRadius = values[1];
+        f.topRadius = values[2];
+        for (unsigned r = 0; r < 4; ++r)
+            for (unsigned c = 0; c < 4; ++c) f.placement(r, c) = values[3 + 4 * r + c];
+        frustum = f;
+    }
+    if (filer->filerStatus() != Vstr::eOk)
+        return filer->filerStatus();
     assertWriteEnabled();
     m_impl->body = std::move(body);
+    m_impl->frustum = frustum;
     return Vstr::eOk;
 }
