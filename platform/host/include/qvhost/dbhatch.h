@@ -1,6 +1,8 @@
 #pragma once
-// A hatch: loops of boundary edges in a plane, filled with a pattern. The host knows only solid
-// fill: every predefined pattern draws as filled polygons of its loops.
+// A hatch: loops of boundary edges in a plane, filled with a pattern. Two kinds of fill exist:
+// solid (every predefined or custom pattern draws as filled polygons of its loops) and the
+// user-defined pattern of parallel lines (angle, spacing, optionally crossed), which
+// evaluateHatch clips to the loops and getHatchLineData hands back.
 
 #include <memory>
 #include <string>
@@ -46,6 +48,17 @@ class QvDbHatch : public QvDbEntity {
     bool associative() const;
     Vstr::ErrorStatus setAssociative(bool on);
 
+    // The user-defined pattern: lines at patternAngle (radians, from the x axis of the current
+    // user coordinate system as the evaluation finds it) every patternSpace units, through the
+    // coordinate system's origin; a double pattern adds the family turned by 90 degrees. A
+    // spacing that is not finite and positive, or an angle that is not finite, is refused (3).
+    double patternAngle() const;
+    Vstr::ErrorStatus setPatternAngle(double angle);
+    double patternSpace() const;
+    Vstr::ErrorStatus setPatternSpace(double space);
+    bool patternDouble() const;
+    Vstr::ErrorStatus setPatternDouble(bool isDouble);
+
     // The edges are copied; edge types must match them one to one (3 otherwise). Edges other
     // than lines and circular arcs are refused (3).
     Vstr::ErrorStatus appendLoop(Qv::Int32 loopType, const std::vector<const QvGeCurve3d*>& edges,
@@ -55,9 +68,19 @@ class QvDbHatch : public QvDbEntity {
                                  const QvGeDoubleArray& bulges);
     int numLoops() const;
     const Loop& loopAt(int index) const;
-    // Builds the fill from the loops: 3 when a loop has no edges or vertices.
+    // Builds the fill from the loops: 3 when a loop has no edges or vertices. A user-defined
+    // pattern is cut into line segments here: inside an odd number of loops for style normal,
+    // inside the external loops only (or all loops when none is marked external) for the other
+    // styles. More than kMaxHatchLines segments, or a spacing that would give them, fail with
+    // eHatchEvaluationFailed and leave the hatch unevaluated.
     Vstr::ErrorStatus evaluateHatch();
     bool isEvaluated() const;
+    static constexpr int kMaxHatchLines = 1 << 20;
+
+    // The segments of an evaluated user-defined pattern, in the hatch plane, start and end
+    // points at the same index; eNotApplicable for a solid fill or an unevaluated hatch.
+    Vstr::ErrorStatus getHatchLineData(QvGePoint2dArray& startPoints,
+                                       QvGePoint2dArray& endPoints) const;
 
     // The outline of a loop as points in world coordinates (arcs as chords).
     QvGePoint3dArray loopPoints(int index) const;
@@ -70,6 +93,10 @@ class QvDbHatch : public QvDbEntity {
     Vstr::ErrorStatus dwgOutFields(QvDbDwgFiler* filer) const override;
 
   private:
+    // Cuts the pattern lines from the loops; the lines pass through m_baseOrigin and are
+    // measured from m_baseAngle, both taken from the user coordinate system at evaluation.
+    Vstr::ErrorStatus computeLines();
+
     QvGeVector3d m_normal{0.0, 0.0, 1.0};
     double m_elevation = 0.0;
     HatchPatternType m_patternType = kPreDefined;
@@ -78,4 +105,14 @@ class QvDbHatch : public QvDbEntity {
     bool m_associative = false;
     bool m_evaluated = false;
     std::vector<Loop> m_loops;
+    double m_patternAngle = 0.0;
+    double m_patternSpace = 1.0;
+    bool m_patternDouble = false;
+    QvGePoint2d m_baseOrigin;
+    double m_baseAngle = 0.0;
+    QvGePoint2dArray m_lineStarts;
+    QvGePoint2dArray m_lineEnds;
 };
+
+// Tests: the next evaluateHatch answers this status (not eOk) and leaves the hatch unevaluated.
+void qvdbInjectHatchFault(Vstr::ErrorStatus status);

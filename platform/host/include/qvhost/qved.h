@@ -63,3 +63,6 @@ QvEditor* qvedEditor();
 Vstr::ErrorStatus qvedGetCurrentUCS(QvGeMatrix3d& mat);
 // Sets it (scripts and tests); a singular matrix is refused with eInvalidInput.
 Vstr::ErrorStatus qvedSetCurrentUCS(const QvGeMatrix3d& mat);
+// The user coordinate system of a drawing (the working drawing when none is given), UCS to
+// world. The host keeps one for the session, so every drawing answers the current one.
+Vstr::ErrorStatus qvdbUcsMatrix(QvGeMatrix3d& mat, QvDbDatabase* database = nullptr);

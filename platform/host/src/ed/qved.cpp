@@ -67,3 +67,7 @@ Vstr::ErrorStatus qvedSetCurrentUCS(const QvGeMatrix3d& mat) {
     currentUcs() = mat;
     return Vstr::eOk;
 }
+
+Vstr::ErrorStatus qvdbUcsMatrix(QvGeMatrix3d& mat, QvDbDatabase* /*database*/) {
+    return qvedGetCurrentUCS(mat);
+}

@@ -6,10 +6,13 @@
 
 #include <qvhost/gearc3d.h>
 #include <qvhost/gelinear3d.h>
+#include <qvhost/gemat3d.h>
+#include <qvhost/qved.h>
 #include <qvhost/rxdict.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 QVRX_CONS_DEFINE_MEMBERS(QvDbHatch, QvDbEntity, 0, 0, 0, L"HATCH", nullptr)
 
@@ -25,6 +28,22 @@ const QvRxHostClassInitializer s_initializer(&registerHatchClass);
 
 // A filing never holds more loops, edges or vertices than this.
 constexpr Qv::UInt32 kMaxFiledCount = 1u << 20;
+// Version 2 adds the user-defined pattern and the base it was evaluated on.
+constexpr Qv::UInt16 kHatchVersion = 2;
+
+Vstr::ErrorStatus& injectedHatchFault() {
+    static Vstr::ErrorStatus fault = Vstr::eOk;
+    return fault;
+}
+
+// One crossing of a pattern line with a loop edge: the line's index and the position along it.
+struct Crossing {
+    long long line;
+    double along;
+    bool operator<(const Crossing& other) const {
+        return line != other.line ? line < other.line : along < other.along;
+    }
+};
 
 bool isEdgeCurve(const QvGeCurve3d* curve, Qv::Int32 type) {
     if (curve == nullptr)
@@ -131,6 +150,41 @@ Vstr::ErrorStatus QvDbHatch::setAssociative(bool on) {
     return Vstr::eOk;
 }
 
+double QvDbHatch::patternAngle() const {
+    assertReadEnabled();
+    return m_patternAngle;
+}
+Vstr::ErrorStatus QvDbHatch::setPatternAngle(double angle) {
+    if (!std::isfinite(angle))
+        return Vstr::eInvalidInput;
+    assertWriteEnabled();
+    m_patternAngle = angle;
+    m_evaluated = false;
+    return Vstr::eOk;
+}
+double QvDbHatch::patternSpace() const {
+    assertReadEnabled();
+    return m_patternSpace;
+}
+Vstr::ErrorStatus QvDbHatch::setPatternSpace(double space) {
+    if (!std::isfinite(space) || space <= 0.0)
+        return Vstr::eInvalidInput;
+    assertWriteEnabled();
+    m_patternSpace = space;
+    m_evaluated = false;
+    return Vstr::eOk;
+}
+bool QvDbHatch::patternDouble() const {
+    assertReadEnabled();
+    return m_patternDouble;
+}
+Vstr::ErrorStatus QvDbHatch::setPatternDouble(bool isDouble) {
+    assertWriteEnabled();
+    m_patternDouble = isDouble;
+    m_evaluated = false;
+    return Vstr::eOk;
+}
+
 Vstr::ErrorStatus QvDbHatch::appendLoop(Qv::Int32 loopType,
                                         const std::vector<const QvGeCurve3d*>& edges,
                                         const std::vector<Qv::Int32>& edgeTypes) {
@@ -177,11 +231,114 @@ const QvDbHatch::Loop& QvDbHatch::loopAt(int index) const {
 
 Vstr::ErrorStatus QvDbHatch::evaluateHatch() {
     assertWriteEnabled();
+    m_evaluated = false;
+    m_lineStarts.setLogicalLength(0);
+    m_lineEnds.setLogicalLength(0);
+    if (const Vstr::ErrorStatus fault = std::exchange(injectedHatchFault(), Vstr::eOk);
+        fault != Vstr::eOk)
+        return fault;
     for (const Loop& loop : m_loops)
         if (loop.isPolyline ? loop.vertices.isEmpty() : loop.edges.empty())
             return Vstr::eInvalidInput;
+    // The pattern is laid out in the user coordinate system current now.
+    QvGeMatrix3d ucs;
+    (void)qvedGetCurrentUCS(ucs);
+    QvGePoint3d origin;
+    QvGeVector3d xAxis, yAxis, zAxis;
+    ucs.getCoordSystem(origin, xAxis, yAxis, zAxis);
+    m_baseOrigin = QvGePoint2d(origin.x, origin.y);
+    m_baseAngle =
+        (std::fabs(xAxis.x) + std::fabs(xAxis.y) > 1e-12) ? std::atan2(xAxis.y, xAxis.x) : 0.0;
+    if (const Vstr::ErrorStatus es = computeLines(); es != Vstr::eOk)
+        return es;
     m_evaluated = true;
     return Vstr::eOk;
+}
+
+Vstr::ErrorStatus QvDbHatch::computeLines() {
+    m_lineStarts.setLogicalLength(0);
+    m_lineEnds.setLogicalLength(0);
+    if (m_patternType != kUserDefined)
+        return Vstr::eOk;
+    // Which loops bound the pattern: all of them by parity for style normal, else the external
+    // ones (all when none is marked).
+    bool anyExternal = false;
+    for (const Loop& loop : m_loops) anyExternal = anyExternal || (loop.loopType & kExternal);
+    std::vector<std::pair<QvGePoint2d, QvGePoint2d>> edges;
+    for (int i = 0; i < numLoops(); ++i) {
+        if (m_style != kNormal && anyExternal &&
+            !(m_loops[static_cast<std::size_t>(i)].loopType & kExternal))
+            continue;
+        const QvGePoint3dArray points = loopPoints(i);
+        const int n = points.length();
+        for (int k = 0; k < n; ++k) {
+            const QvGePoint3d& a = points[k];
+            const QvGePoint3d& b = points[(k + 1) % n];
+            edges.emplace_back(QvGePoint2d(a.x, a.y), QvGePoint2d(b.x, b.y));
+        }
+    }
+    if (edges.empty())
+        return Vstr::eOk;
+    const double space = m_patternSpace;
+    const int families = m_patternDouble ? 2 : 1;
+    for (int family = 0; family < families; ++family) {
+        const double angle = m_baseAngle + m_patternAngle + family * QvGe::kPi / 2.0;
+        const QvGeVector2d along(std::cos(angle), std::sin(angle));
+        const QvGeVector2d across(-along.y, along.x);
+        std::vector<Crossing> crossings;
+        for (const auto& [a, b] : edges) {
+            const double sa = (a - m_baseOrigin).dotProduct(across) / space;
+            const double sb = (b - m_baseOrigin).dotProduct(across) / space;
+            const double lo = std::floor(std::min(sa, sb));
+            const double hi = std::ceil(std::max(sa, sb));
+            if (!std::isfinite(lo) || !std::isfinite(hi) || hi - lo > kMaxHatchLines)
+                return Vstr::eHatchEvaluationFailed;
+            const double ta = (a - m_baseOrigin).dotProduct(along);
+            const double tb = (b - m_baseOrigin).dotProduct(along);
+            // Half-open: a line through a vertex crosses exactly one of its two edges.
+            for (double line = lo; line <= hi; line += 1.0) {
+                if ((sa <= line) == (sb <= line))
+                    continue;
+                const double f = (line - sa) / (sb - sa);
+                crossings.push_back({static_cast<long long>(line), ta + (tb - ta) * f});
+                if (crossings.size() > 2u * kMaxHatchLines)
+                    return Vstr::eHatchEvaluationFailed;
+            }
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (std::size_t i = 0; i + 1 < crossings.size();) {
+            const Crossing& c0 = crossings[i];
+            const Crossing& c1 = crossings[i + 1];
+            if (c0.line != c1.line) {  // cannot happen for closed loops; stay in step anyway
+                ++i;
+                continue;
+            }
+            if (c1.along - c0.along > 1e-12) {
+                if (m_lineStarts.length() >= kMaxHatchLines)
+                    return Vstr::eHatchEvaluationFailed;
+                const QvGePoint2d base =
+                    m_baseOrigin + across * (static_cast<double>(c0.line) * space);
+                m_lineStarts.append(base + along * c0.along);
+                m_lineEnds.append(base + along * c1.along);
+            }
+            i += 2;
+        }
+    }
+    return Vstr::eOk;
+}
+
+Vstr::ErrorStatus QvDbHatch::getHatchLineData(QvGePoint2dArray& startPoints,
+                                              QvGePoint2dArray& endPoints) const {
+    assertReadEnabled();
+    if (!m_evaluated || m_patternType != kUserDefined)
+        return Vstr::eNotApplicable;
+    startPoints = m_lineStarts;
+    endPoints = m_lineEnds;
+    return Vstr::eOk;
+}
+
+void qvdbInjectHatchFault(Vstr::ErrorStatus status) {
+    injectedHatchFault() = status;
 }
 bool QvDbHatch::isEvaluated() const {
     assertReadEnabled();
@@ -210,6 +367,16 @@ bool QvDbHatch::worldDraw(QvGiWorldDraw* worldDraw) {
     assertReadEnabled();
     if (worldDraw == nullptr)
         return true;
+    if (m_patternType == kUserDefined) {
+        // Pattern lines once evaluated; nothing before.
+        for (int i = 0; i < m_lineStarts.length(); ++i) {
+            const QvGePoint3d line[2] = {
+                QvGePoint3d(m_lineStarts[i].x, m_lineStarts[i].y, m_elevation),
+                QvGePoint3d(m_lineEnds[i].x, m_lineEnds[i].y, m_elevation)};
+            (void)worldDraw->geometry().polyline(2, line);
+        }
+        return true;
+    }
     worldDraw->subEntityTraits().setFillType(kQvGiFillAlways);
     for (int i = 0; i < numLoops(); ++i) {
         const QvGePoint3dArray points = loopPoints(i);
@@ -252,13 +419,23 @@ Vstr::ErrorStatus QvDbHatch::transformBy(const QvGeMatrix3d& transform) {
     base.transformBy(transform);
     m_elevation = base.z;
     m_normal = map.normal;
+    // The pattern's base moves with the loops, so the lines stay where they were on the area.
+    QvGePoint3d origin(m_baseOrigin.x, m_baseOrigin.y, 0.0);
+    QvGePoint3d towards(m_baseOrigin.x + std::cos(m_baseAngle),
+                        m_baseOrigin.y + std::sin(m_baseAngle), 0.0);
+    origin.transformBy(transform);
+    towards.transformBy(transform);
+    m_baseOrigin = QvGePoint2d(origin.x, origin.y);
+    m_baseAngle = std::atan2(towards.y - origin.y, towards.x - origin.x);
+    if (m_evaluated && computeLines() != Vstr::eOk)
+        m_evaluated = false;
     return Vstr::eOk;
 }
 
 Vstr::ErrorStatus QvDbHatch::dwgOutFields(QvDbDwgFiler* filer) const {
     if (const Vstr::ErrorStatus es = QvDbEntity::dwgOutFields(filer); es != Vstr::eOk)
         return es;
-    filer->writeUInt16(kClassVersion);
+    filer->writeUInt16(kHatchVersion);
     filer->writeVector3d(m_normal);
     filer->writeDouble(m_elevation);
     filer->writeInt32(m_patternType);
@@ -266,6 +443,11 @@ Vstr::ErrorStatus QvDbHatch::dwgOutFields(QvDbDwgFiler* filer) const {
     filer->writeInt32(m_style);
     filer->writeBool(m_associative);
     filer->writeBool(m_evaluated);
+    filer->writeDouble(m_patternAngle);
+    filer->writeDouble(m_patternSpace);
+    filer->writeBool(m_patternDouble);
+    filer->writePoint2d(m_baseOrigin);
+    filer->writeDouble(m_baseAngle);
     filer->writeUInt32(static_cast<Qv::UInt32>(m_loops.size()));
     for (const Loop& loop : m_loops) {
         filer->writeInt32(loop.loopType);
@@ -302,8 +484,11 @@ Vstr::ErrorStatus QvDbHatch::dwgOutFields(QvDbDwgFiler* filer) const {
 Vstr::ErrorStatus QvDbHatch::dwgInFields(QvDbDwgFiler* filer) {
     if (const Vstr::ErrorStatus es = QvDbEntity::dwgInFields(filer); es != Vstr::eOk)
         return es;
-    if (const Vstr::ErrorStatus es = readVersion(filer); es != Vstr::eOk)
+    Qv::UInt16 version = 0;
+    if (const Vstr::ErrorStatus es = filer->readUInt16(&version); es != Vstr::eOk)
         return es;
+    if (version > kHatchVersion)
+        return Vstr::eMakeMeProxy;
     QvGeVector3d normal;
     double elevation = 0.0;
     Qv::Int32 patternType = 0, style = 0;
@@ -317,10 +502,22 @@ Vstr::ErrorStatus QvDbHatch::dwgInFields(QvDbDwgFiler* filer) {
     filer->readInt32(&style);
     filer->readBool(&associative);
     filer->readBool(&evaluated);
+    double patternAngle = 0.0, patternSpace = 1.0, baseAngle = 0.0;
+    bool patternDouble = false;
+    QvGePoint2d baseOrigin;
+    if (version >= 2) {
+        filer->readDouble(&patternAngle);
+        filer->readDouble(&patternSpace);
+        filer->readBool(&patternDouble);
+        filer->readPoint2d(&baseOrigin);
+        filer->readDouble(&baseAngle);
+    }
     filer->readUInt32(&loopCount);
     if (filer->filerStatus() != Vstr::eOk)
         return filer->filerStatus();
-    if (loopCount > kMaxFiledCount)
+    if (loopCount > kMaxFiledCount || !std::isfinite(patternAngle) ||
+        !std::isfinite(patternSpace) || patternSpace <= 0.0 || !std::isfinite(baseAngle) ||
+        !std::isfinite(baseOrigin.x) || !std::isfinite(baseOrigin.y))
         return Vstr::eInvalidInput;
     std::vector<Loop> loops;
     for (Qv::UInt32 l = 0; l < loopCount && filer->filerStatus() == Vstr::eOk; ++l) {
@@ -381,5 +578,13 @@ Vstr::ErrorStatus QvDbHatch::dwgInFields(QvDbDwgFiler* filer) {
     m_associative = associative;
     m_evaluated = evaluated;
     m_loops = std::move(loops);
+    m_patternAngle = patternAngle;
+    m_patternSpace = patternSpace;
+    m_patternDouble = patternDouble;
+    m_baseOrigin = baseOrigin;
+    m_baseAngle = baseAngle;
+    // The lines are not filed: cut them again on the base they were evaluated on.
+    if (m_evaluated && computeLines() != Vstr::eOk)
+        m_evaluated = false;
     return Vstr::eOk;
 }

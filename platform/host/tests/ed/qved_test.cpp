@@ -126,6 +126,9 @@ TEST(CurrentUcs, IsTheWorldUntilSetAndRefusesSingularMatrices) {
     EXPECT_EQ(qvedSetCurrentUCS(singular), Vstr::eInvalidInput);
     ASSERT_EQ(qvedGetCurrentUCS(ucs), Vstr::eOk);
     EXPECT_TRUE(ucs.isEqualTo(moved));
+    QvGeMatrix3d ofDrawing;
+    ASSERT_EQ(qvdbUcsMatrix(ofDrawing), Vstr::eOk);
+    EXPECT_TRUE(ofDrawing.isEqualTo(moved));
 
     ASSERT_EQ(qvedSetCurrentUCS(QvGeMatrix3d::kIdentity), Vstr::eOk);
 }

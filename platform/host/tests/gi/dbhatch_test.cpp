@@ -7,13 +7,17 @@
 #include <qvhost/dmutil.h>
 #include <qvhost/gearc3d.h>
 #include <qvhost/gelinear3d.h>
+#include <qvhost/gemat3d.h>
 #include <qvhost/girecord.h>
+#include <qvhost/qved.h>
 #include <testing/drawing.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -110,6 +114,200 @@ TEST(QvDbHatch, TruncatedFilingIsRefused) {
     QvDbHatch read;
     EXPECT_NE(read.dwgInFields(&forgedFiler), Vstr::eOk);
     EXPECT_EQ(read.numLoops(), 0);
+}
+
+// ---- user-defined pattern lines ----
+
+void appendRectangle(QvDbHatch& hatch, Qv::Int32 type, double x0, double y0, double x1, double y1) {
+    QvGePoint2dArray vertices;
+    QvGeDoubleArray bulges;
+    for (const QvGePoint2d& p :
+         {QvGePoint2d(x0, y0), QvGePoint2d(x1, y0), QvGePoint2d(x1, y1), QvGePoint2d(x0, y1)}) {
+        vertices.append(p);
+        bulges.append(0.0);
+    }
+    ASSERT_EQ(hatch.appendLoop(type, vertices, bulges), Vstr::eOk);
+}
+
+void setLines(QvDbHatch& hatch, double angle, double space, bool isDouble) {
+    ASSERT_EQ(hatch.setPattern(QvDbHatch::kUserDefined, L""), Vstr::eOk);
+    ASSERT_EQ(hatch.setPatternAngle(angle), Vstr::eOk);
+    ASSERT_EQ(hatch.setPatternSpace(space), Vstr::eOk);
+    ASSERT_EQ(hatch.setPatternDouble(isDouble), Vstr::eOk);
+}
+
+struct Lines {
+    QvGePoint2dArray starts, ends;
+    double totalLength() const {
+        double sum = 0.0;
+        for (int i = 0; i < starts.length(); ++i) sum += (ends[i] - starts[i]).length();
+        return sum;
+    }
+};
+
+Lines linesOf(const QvDbHatch& hatch) {
+    Lines lines;
+    EXPECT_EQ(hatch.getHatchLineData(lines.starts, lines.ends), Vstr::eOk);
+    EXPECT_EQ(lines.starts.length(), lines.ends.length());
+    return lines;
+}
+
+struct PatternCase {
+    const char* name;
+    double angleDeg;
+    double space;
+    bool isDouble;
+    int lines;  // through the square (0.5, 0.5) to (10.5, 10.5)
+};
+
+class QvDbHatchPattern : public ::testing::TestWithParam<PatternCase> {};
+
+// Lines run at the pattern angle every spacing units and stop on the boundary; the area they
+// sweep, length times spacing, is the area of the square for every family.
+TEST_P(QvDbHatchPattern, CutsParallelLinesToTheLoop) {
+    const PatternCase& c = GetParam();
+    QvDbHatch hatch;
+    appendRectangle(hatch, QvDbHatch::kExternal, 0.5, 0.5, 10.5, 10.5);
+    setLines(hatch, c.angleDeg * kPi / 180.0, c.space, c.isDouble);
+    ASSERT_EQ(hatch.evaluateHatch(), Vstr::eOk);
+    const Lines lines = linesOf(hatch);
+    if (c.lines >= 0) {
+        EXPECT_EQ(lines.starts.length(), c.lines);
+    }
+    const int families = c.isDouble ? 2 : 1;
+    if (c.lines != 0) {
+        EXPECT_NEAR(lines.totalLength() * c.space, 100.0 * families, 100.0 * families * 0.1);
+    }
+    for (int i = 0; i < lines.starts.length(); ++i) {
+        for (const QvGePoint2d& p : {lines.starts[i], lines.ends[i]}) {
+            EXPECT_GE(p.x, 0.5 - 1e-9);
+            EXPECT_LE(p.x, 10.5 + 1e-9);
+            EXPECT_GE(p.y, 0.5 - 1e-9);
+            EXPECT_LE(p.y, 10.5 + 1e-9);
+        }
+        const QvGeVector2d d = lines.ends[i] - lines.starts[i];
+        const double a = std::fmod(std::atan2(d.y, d.x) * 180.0 / kPi + 360.0, 180.0);
+        const bool first = std::fabs(a - std::fmod(c.angleDeg, 180.0)) < 1e-6;
+        const bool second = c.isDouble && std::fabs(a - std::fmod(c.angleDeg + 90.0, 180.0)) < 1e-6;
+        EXPECT_TRUE(first || second) << a;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QvDbHatchPattern,
+                         ::testing::Values(PatternCase{"horizontal", 0.0, 1.0, false, 10},
+                                           PatternCase{"vertical", 90.0, 1.0, false, 10},
+                                           PatternCase{"crossed", 0.0, 1.0, true, 20},
+                                           PatternCase{"diagonal", 45.0, 0.25, false, -1},
+                                           PatternCase{"steep", 135.0, 0.3, true, -1},
+                                           PatternCase{"wider than the loop", 0.0, 50.0, false, 0}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+// Style normal leaves holes and bulged outlines out; the other styles hatch the external loops
+// only.
+TEST(QvDbHatchLines, HolesArcsAndStyles) {
+    struct Case {
+        QvDbHatch::HatchStyle style;
+        double area;
+    };
+    for (const Case& c : {Case{QvDbHatch::kNormal, 100.0 - 16.0}, Case{QvDbHatch::kOuter, 100.0},
+                          Case{QvDbHatch::kIgnore, 100.0}}) {
+        QvDbHatch hatch;
+        appendRectangle(hatch, QvDbHatch::kExternal, 0.0, 0.0, 10.0, 10.0);
+        appendRectangle(hatch, QvDbHatch::kDefault, 3.0, 3.0, 7.0, 7.0);
+        setLines(hatch, 0.3, 0.05, false);
+        ASSERT_EQ(hatch.setHatchStyle(c.style), Vstr::eOk);
+        ASSERT_EQ(hatch.evaluateHatch(), Vstr::eOk);
+        EXPECT_NEAR(linesOf(hatch).totalLength() * 0.05, c.area, 1.0) << c.style;
+    }
+    // A circle of radius 2 as two half-circle spans.
+    QvDbHatch circle;
+    QvGePoint2dArray vertices;
+    QvGeDoubleArray bulges;
+    vertices.append(QvGePoint2d(-2, 0));
+    vertices.append(QvGePoint2d(2, 0));
+    bulges.append(1.0);
+    bulges.append(1.0);
+    ASSERT_EQ(circle.appendLoop(QvDbHatch::kExternal, vertices, bulges), Vstr::eOk);
+    setLines(circle, 0.0, 0.01, false);
+    ASSERT_EQ(circle.evaluateHatch(), Vstr::eOk);
+    EXPECT_NEAR(linesOf(circle).totalLength() * 0.01, kPi * 4.0, 0.1);
+}
+
+// The pattern is laid out in the user coordinate system current at evaluation.
+TEST(QvDbHatchLines, FollowTheCurrentUcs) {
+    QvGeMatrix3d turned;
+    turned.setToRotation(kPi / 6.0, QvGeVector3d::kZAxis);
+    ASSERT_EQ(qvedSetCurrentUCS(turned), Vstr::eOk);
+    QvDbHatch hatch;
+    appendRectangle(hatch, QvDbHatch::kExternal, -5, -5, 5, 5);
+    setLines(hatch, 0.0, 1.0, false);
+    const Vstr::ErrorStatus es = hatch.evaluateHatch();
+    ASSERT_EQ(qvedSetCurrentUCS(QvGeMatrix3d::kIdentity), Vstr::eOk);
+    ASSERT_EQ(es, Vstr::eOk);
+    const Lines lines = linesOf(hatch);
+    ASSERT_GT(lines.starts.length(), 0);
+    const QvGeVector2d d = lines.ends[0] - lines.starts[0];
+    EXPECT_NEAR(std::atan2(d.y, d.x), kPi / 6.0, 1e-9);
+    // Re-evaluated in the world system, the same hatch runs along x.
+    ASSERT_EQ(hatch.evaluateHatch(), Vstr::eOk);
+    const Lines world = linesOf(hatch);
+    EXPECT_NEAR(world.starts[0].y, world.ends[0].y, 1e-9);
+}
+
+TEST(QvDbHatchLines, BadSettingsFailuresAndFiling) {
+    QvDbHatch hatch;
+    for (double bad : {0.0, -1.0, std::nan(""), HUGE_VAL})
+        EXPECT_EQ(hatch.setPatternSpace(bad), Vstr::eInvalidInput) << bad;
+    EXPECT_EQ(hatch.setPatternAngle(std::nan("")), Vstr::eInvalidInput);
+    appendRectangle(hatch, QvDbHatch::kExternal, 0, 0, 10, 10);
+    QvGePoint2dArray starts, ends;
+    // A solid fill has no lines.
+    ASSERT_EQ(hatch.evaluateHatch(), Vstr::eOk);
+    EXPECT_EQ(hatch.getHatchLineData(starts, ends), Vstr::eNotApplicable);
+
+    // Far too many lines are refused instead of exhausting memory.
+    setLines(hatch, 0.0, 1e-9, false);
+    EXPECT_EQ(hatch.evaluateHatch(), Vstr::eHatchEvaluationFailed);
+    EXPECT_FALSE(hatch.isEvaluated());
+    EXPECT_EQ(hatch.getHatchLineData(starts, ends), Vstr::eNotApplicable);
+
+    // An injected failure hits one evaluation only.
+    setLines(hatch, 0.5, 0.5, true);
+    qvdbInjectHatchFault(Vstr::eHatchEvaluationFailed);
+    EXPECT_EQ(hatch.evaluateHatch(), Vstr::eHatchEvaluationFailed);
+    EXPECT_FALSE(hatch.isEvaluated());
+    ASSERT_EQ(hatch.evaluateHatch(), Vstr::eOk);
+    const Lines lines = linesOf(hatch);
+
+    // A clone carries the pattern and cuts the same lines.
+    std::unique_ptr<QvDbHatch> clone(QvDbHatch::cast(hatch.clone()));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->patternAngle(), 0.5);
+    EXPECT_EQ(clone->patternSpace(), 0.5);
+    EXPECT_TRUE(clone->patternDouble());
+    const Lines cloned = linesOf(*clone);
+    ASSERT_EQ(cloned.starts.length(), lines.starts.length());
+    for (int i = 0; i < lines.starts.length(); ++i) {
+        EXPECT_TRUE(cloned.starts[i].isEqualTo(lines.starts[i]));
+        EXPECT_TRUE(cloned.ends[i].isEqualTo(lines.ends[i]));
+    }
+
+    // Drawn as lines, not as a filled polygon.
+    QvGiRecording recording;
+    QvGiRecordingWorldDraw draw(recording);
+    draw.draw(&hatch);
+    EXPECT_EQ(recording.count(QvGiPrimitive::kPolygon), 0);
+    EXPECT_EQ(recording.count(QvGiPrimitive::kPolyline), lines.starts.length());
+
+    // Moved, the lines move with the loops.
+    ASSERT_EQ(hatch.transformBy(QvGeMatrix3d::translation(QvGeVector3d(100, 0, 0))), Vstr::eOk);
+    const Lines moved = linesOf(hatch);
+    ASSERT_EQ(moved.starts.length(), lines.starts.length());
+    EXPECT_NEAR(moved.starts[0].x, lines.starts[0].x + 100.0, 1e-9);
 }
 
 using QvDmUtilTest = vxtest::DrawingTest;
