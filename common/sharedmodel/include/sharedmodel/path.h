@@ -17,8 +17,10 @@
 #include <qvhost/getol.h>
 #include <qvhost/qvarray.h>
 
+class QvGeCubicSplineCurve3d;
 class QvGiWorldDraw;
 class QvGePlanarEnt;
+class ZeFTBody;
 
 #include "sharedmodel/export.h"
 
@@ -121,6 +123,20 @@ class SHAREDMODEL_API ZeFTPath {
 
     // The nearest path point to x (segments from the last to the first; a spiral unrolled).
     Vstr::ErrorStatus getClosestPointTo(const QvGePoint3d& x, QvGePoint3d& out) const;
+
+    // ---- shape analysis ----
+    // Fit data of a spiral: the start point, points one step apart (max(perTurn, 4) steps per
+    // turn, or in all for a spiral of at most one turn, whichever its sense of turning) and the
+    // exact end point, with the end tangents. kSpiral; kInvalid with the outputs untouched for
+    // any other path.
+    Planarity getSplineFitData(QvArray<QvGePoint3d>& points, QvGeVector3d& startTangent,
+                               QvGeVector3d& endTangent, int perTurn) const;
+    // The cubic spline through the spiral's fit data (path tolerance); as getSplineFitData.
+    Planarity getSpline(QvGeCubicSplineCurve3d& spline, int perTurn) const;
+    // The stretch of the path, as distances from its start, onto which the body's vertices fall:
+    // 0, 232 for a body without a modeller body, 153 when a vertex finds no path point.
+    Vstr::ErrorStatus getExtremeDistances(const ZeFTBody& body, double& minDist,
+                                          double& maxDist) const;
 
     // ---- frames ----
     Vstr::ErrorStatus getAlignedMatrix(double t0, double t1, QvGeMatrix3d& m) const;
