@@ -26,6 +26,15 @@ class BodyAccess {
         b->prev_ = a;
     }
     static const Circle3d& rawCircle(const Edge* e) { return e->circle_; }
+    // Unlinks f, whose predecessor in the face list the caller knows (null: f is first).
+    static void unlinkFace(Body& body, Face* f, Face* prev) {
+        (prev != nullptr ? prev->next_ : body.faces_) = f->next_;
+        if (body.lastFace_ == f) {
+            body.lastFace_ = prev;
+        }
+        f->next_ = nullptr;
+        --body.faceCount_;
+    }
 };
 
 namespace detail {

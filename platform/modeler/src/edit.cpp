@@ -87,22 +87,65 @@ struct LoopRec {
 
 // Merges one group of coplanar faces into `keep`. Answers false (and changes nothing) when the
 // boundary cannot be walked or a hole cannot be bridged.
-bool mergeGroup(Body& body, const std::vector<Face*>& group, Face* keep,
-                TopologyChangeCallback* cb) {
-    std::unordered_map<const Face*, bool> in;
-    for (Face* f : group) {
-        in[f] = true;
+// Removes faces from the body's face list in constant time: the faces of the list when merging
+// starts are numbered, and their neighbours among themselves are kept here (merged faces are
+// appended after all of them, so a numbered face's predecessor is always a numbered one).
+class FaceUnlinker {
+  public:
+    explicit FaceUnlinker(const std::vector<Face*>& faces)
+        : faces_(faces), prev_(faces.size()), next_(faces.size()) {
+        const int n = static_cast<int>(faces.size());
+        for (int i = 0; i < n; ++i) {
+            prev_[static_cast<std::size_t>(i)] = i - 1;
+            next_[static_cast<std::size_t>(i)] = i + 1 < n ? i + 1 : -1;
+        }
     }
+    void unlink(Body& body, int i) {
+        const auto k = static_cast<std::size_t>(i);
+        const int p = prev_[k], n = next_[k];
+        BodyAccess::unlinkFace(body, faces_[k],
+                               p >= 0 ? faces_[static_cast<std::size_t>(p)] : nullptr);
+        if (p >= 0) {
+            next_[static_cast<std::size_t>(p)] = n;
+        }
+        if (n >= 0) {
+            prev_[static_cast<std::size_t>(n)] = p;
+        }
+    }
+
+  private:
+    const std::vector<Face*>& faces_;
+    std::vector<int> prev_, next_;
+};
+
+// Merges one group of coplanar faces (numbers into the unlinker's faces) into the first.
+// Answers false (and changes nothing) when the boundary cannot be walked or a hole cannot be
+// bridged.
+bool mergeGroup(Body& body, const std::vector<Face*>& faces, const int* members, std::size_t count,
+                FaceUnlinker& unlinker, TopologyChangeCallback* cb) {
+    // Scratch kept between calls: a body merges thousands of small groups.
+    thread_local std::vector<Face*> group;
+    thread_local std::vector<const Face*> in;
+    thread_local std::vector<Edge*> boundary;
+    group.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        group.push_back(faces[static_cast<std::size_t>(members[i])]);
+    }
+    Face* keep = group.front();
+    // Groups are mostly two or three faces: a sorted list beats hashing.
+    in.assign(group.begin(), group.end());
+    std::sort(in.begin(), in.end());
     const auto inGroup = [&](const Edge* e) {
-        return e->face() != nullptr && in.count(e->face()) != 0;
+        return e->face() != nullptr && std::binary_search(in.begin(), in.end(), e->face());
     };
     const auto isBoundary = [&](const Edge* e) {
         const Edge* p = e->partner();
         return p == nullptr || p == e || !inGroup(p);
     };
-    std::vector<Edge*> boundary;
+    boundary.clear();
     for (Face* f : group) {
-        for (Edge* e : loopEdges(f)) {
+        Edge* e = f->edgeLoop();
+        for (int i = 0; i < f->edgeCount(); ++i, e = e->next()) {
             BodyAccess::tag(e) = 0;
             if (isBoundary(e)) {
                 boundary.push_back(e);
@@ -159,12 +202,15 @@ bool mergeGroup(Body& body, const std::vector<Face*>& group, Face* keep,
         Vertex* v;
         Edge* src;  // null: bridge
     };
-    std::vector<Item> seq;
+    thread_local std::vector<Item> seq;
+    seq.clear();
     for (Edge* e : loops[outer].edges) {
         seq.push_back({e->vertex(), e});
     }
     const Frame fr(plane);
-    std::vector<std::pair<Point3d, Point3d>> segs;  // every boundary segment and bridge so far
+    // Every boundary segment and bridge so far.
+    thread_local std::vector<std::pair<Point3d, Point3d>> segs;
+    segs.clear();
     for (const LoopRec& l : loops) {
         for (const Edge* e : l.edges) {
             segs.push_back({e->point(), e->endPoint()});
@@ -223,8 +269,10 @@ bool mergeGroup(Body& body, const std::vector<Face*>& group, Face* keep,
     // The merged face takes the place of the group at the end of the face list.
     Face* nf = BodyAccess::newFace(body, keep->color());
     nf->setFlags(keep->flags());
-    std::vector<Edge*> made;
-    std::vector<std::size_t> bridges;
+    thread_local std::vector<Edge*> made;
+    thread_local std::vector<std::size_t> bridges;
+    made.clear();
+    bridges.clear();
     for (std::size_t i = 0; i < seq.size(); ++i) {
         const Item& it = seq[i];
         Edge* e = BodyAccess::appendEdge(nf, it.v, it.src ? it.src->color() : gDefaultColor,
@@ -259,11 +307,12 @@ bool mergeGroup(Body& body, const std::vector<Face*>& group, Face* keep,
     }
     nf->setPlane(plane);
     nf->updatePlane();
-    for (Face* f : group) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Face* f = faces[static_cast<std::size_t>(members[i])];
         if (cb != nullptr) {
             cb->faceMerged(f, nf);
         }
-        body.removeFace(f);
+        unlinker.unlink(body, members[i]);
         delete f;
     }
     return true;
@@ -292,54 +341,87 @@ bool collinearJoin(const Edge* e, const Edge* f) {
 void Body::mergeCoplanarEntities(bool mergeFaces, bool mergeEdges, TopologyChangeCallback* cb) {
     if (mergeFaces) {
         std::vector<Face*> faces;
+        faces.reserve(static_cast<std::size_t>(faceCount_));
+        // Edge tags carry their face's number while the groups are found.
         for (Face* f = faces_; f != nullptr; f = f->next_) {
+            const auto i = static_cast<std::int64_t>(faces.size());
+            Edge* e = f->loop_;
+            for (int k = 0; k < f->edgeCount_; ++k, e = e->next_) {
+                e->tag_ = i;
+            }
             faces.push_back(f);
-        }
-        std::unordered_map<const Face*, int> index;
-        for (std::size_t i = 0; i < faces.size(); ++i) {
-            index[faces[i]] = static_cast<int>(i);
         }
         UnionFind uf(faces.size());
         const double tol = 10.0 * gEpsAbs;
-        for (Face* f : faces) {
-            for (Edge* e : loopEdges(f)) {
+        for (std::size_t fi = 0; fi < faces.size(); ++fi) {
+            Face* f = faces[fi];
+            Edge* e = f->loop_;
+            for (int k = 0; k < f->edgeCount_; ++k, e = e->next_) {
                 Edge* p = e->partner_;
                 if (e->isBridge() || p == nullptr || p == e || p->face_ == f || p->partner_ != e) {
                     continue;
                 }
                 const Face* g = p->face_;
+                const int gi = static_cast<int>(p->tag_);
+                if (gi < 0 || static_cast<std::size_t>(gi) >= faces.size() ||
+                    faces[static_cast<std::size_t>(gi)] != g) {
+                    continue;  // a partner outside this body's face list
+                }
+                // Already joined: uniting again would change nothing.
+                if (uf.find(static_cast<int>(fi)) == uf.find(gi)) {
+                    continue;
+                }
                 if (f->color_ != g->color_ || f->plane_.normal().dot(g->plane_.normal()) <= 0.0) {
                     continue;
                 }
                 bool same = true;
-                for (const Edge* x : loopEdges(g)) {
+                const Edge* x = g->loop_;
+                for (int m = 0; m < g->edgeCount_; ++m, x = x->next_) {
                     if (!f->plane_.isOn(x->point(), tol)) {
                         same = false;
                         break;
                     }
                 }
                 if (same) {
-                    uf.unite(index[f], index[g]);
+                    uf.unite(static_cast<int>(fi), gi);
                 }
             }
         }
-        std::unordered_map<int, std::vector<Face*>> groups;
-        for (std::size_t i = 0; i < faces.size(); ++i) {
-            groups[uf.find(static_cast<int>(i))].push_back(faces[i]);
+        // Members of each group in face-list order, groups in the order of their root.
+        const std::size_t n = faces.size();
+        std::vector<int> root(n);
+        std::vector<std::size_t> start(n + 1, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            root[i] = uf.find(static_cast<int>(i));
+            ++start[static_cast<std::size_t>(root[i]) + 1];
         }
-        for (std::size_t i = 0; i < faces.size(); ++i) {
-            auto it = groups.find(static_cast<int>(i));
-            if (it == groups.end() || it->second.size() < 2) {
+        for (std::size_t i = 0; i < n; ++i) {
+            start[i + 1] += start[i];
+        }
+        std::vector<int> members(n);
+        std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            members[fill[static_cast<std::size_t>(root[i])]++] = static_cast<int>(i);
+        }
+        FaceUnlinker unlinker(faces);
+        for (std::size_t r = 0; r < n; ++r) {
+            const std::size_t count = start[r + 1] - start[r];
+            if (count < 2) {
                 continue;
             }
-            mergeGroup(*this, it->second, it->second.front(), cb);
+            mergeGroup(*this, faces, members.data() + start[r], count, unlinker, cb);
         }
     }
     if (mergeEdges) {
         // Remove vertices in the middle of a straight run between the same two faces.
+        // A sweep that changes nothing sees the final loops, so it also marks the vertices in use
+        // and refreshes the planes while each loop is in cache.
         bool changed = true;
         while (changed) {
             changed = false;
+            for (Vertex* v = vertices_; v != nullptr; v = v->next_) {
+                v->tag_ = 0;
+            }
             for (Face* face = faces_; face != nullptr; face = face->next_) {
                 Edge* e = face->loop_;
                 for (int i = 0; i < face->edgeCount_ && face->edgeCount_ > 3; ++i, e = e->next_) {
@@ -375,70 +457,147 @@ void Body::mergeCoplanarEntities(bool mergeFaces, bool mergeEdges, TopologyChang
                     changed = true;
                     break;
                 }
+                if (!changed) {
+                    Edge* x = face->loop_;
+                    for (int i = 0; i < face->edgeCount_; ++i, x = x->next_) {
+                        x->vertex_->tag_ = 1;
+                    }
+                    face->updatePlane();
+                }
             }
         }
-        removeUnusedVertices();
-        for (Face* f = faces_; f != nullptr; f = f->next_) {
-            f->updatePlane();
+        // As removeUnusedVertices, with the marks made above.
+        Vertex* prev = nullptr;
+        Vertex* v = vertices_;
+        while (v != nullptr) {
+            Vertex* n = v->next_;
+            if (v->tag_ == 0) {
+                (prev != nullptr ? prev->next_ : vertices_) = n;
+                if (lastVertex_ == v) {
+                    lastVertex_ = prev;
+                }
+                --vertexCount_;
+                delete v;
+            } else {
+                prev = v;
+            }
+            v = n;
         }
     }
 }
 
 void Body::stitchFaces(bool, bool, bool) {
     // 1. Join coincident vertices.
-    std::vector<Vertex*> verts;
+    // Points are copied next to their vertex so the sort and the sweep stay in cache; the sort
+    // compares x alone, as a sort of the vertices themselves would, and so orders ties alike.
+    struct Slot {
+        Point3d p;
+        Vertex* v;
+        int at;  // position in the vertex list
+    };
+    std::vector<Slot> slots;
+    slots.reserve(static_cast<std::size_t>(vertexCount_));
     for (Vertex* v = vertices_; v != nullptr; v = v->next_) {
-        verts.push_back(v);
+        v->tag_ = static_cast<std::int64_t>(slots.size());  // list position, written in passing
+        slots.push_back({v->point_, v, static_cast<int>(slots.size())});
     }
-    std::sort(verts.begin(), verts.end(),
-              [](const Vertex* a, const Vertex* b) { return a->point_.x < b->point_.x; });
+    std::sort(slots.begin(), slots.end(),
+              [](const Slot& a, const Slot& b) { return a.p.x < b.p.x; });
     const double eps = gEpsAbs;
-    UnionFind uf(verts.size());
-    for (std::size_t i = 0; i < verts.size(); ++i) {
-        for (std::size_t j = i + 1;
-             j < verts.size() && verts[j]->point_.x - verts[i]->point_.x <= eps; ++j) {
-            if (verts[i]->point_.isEqual(verts[j]->point_, eps)) {
+    UnionFind uf(slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        for (std::size_t j = i + 1; j < slots.size() && slots[j].p.x - slots[i].p.x <= eps; ++j) {
+            if (slots[i].p.isEqual(slots[j].p, eps)) {
                 uf.unite(static_cast<int>(j), static_cast<int>(i));
             }
         }
     }
-    for (std::size_t i = 0; i < verts.size(); ++i) {
-        verts[i]->tag_ = static_cast<std::int64_t>(i);
+    // Sorted position of each vertex by list position (a lookup here, not a scattered write).
+    std::vector<Vertex*> verts(slots.size());
+    std::vector<int> sorted(slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        verts[i] = slots[i].v;
+        sorted[static_cast<std::size_t>(slots[i].at)] = static_cast<int>(i);
     }
+    slots = {};
+    // 2. One walk per face (its loop stays in cache): move edges onto the joined vertices, drop
+    // edges that collapsed to a point, mark faces left with fewer than 3 edges and note which
+    // vertices the surviving faces use. A face's drops only read its own loop, so doing it face
+    // by face gives what separate sweeps over the whole body would.
+    constexpr std::uint32_t kDrop = 0x80000000u;
+    bool drop = false;
+    bool anyOpen = false;  // some edge is, or may have become, unpaired
+    std::vector<char> used(verts.size(), 0);
+    std::vector<std::size_t> roots;
     for (Face* f = faces_; f != nullptr; f = f->next_) {
-        for (Edge* e : loopEdges(f)) {
-            e->vertex_ =
-                verts[static_cast<std::size_t>(uf.find(static_cast<int>(e->vertex_->tag_)))];
+        roots.clear();
+        Edge* e = f->loop_;
+        for (int i = 0; i < f->edgeCount_; ++i, e = e->next_) {
+            const auto r = static_cast<std::size_t>(
+                uf.find(sorted[static_cast<std::size_t>(e->vertex_->tag_)]));
+            e->vertex_ = verts[r];
+            roots.push_back(r);
         }
-    }
-    // 2. Drop edges that collapsed to a point, then faces left with fewer than 3 edges.
-    for (Face* f = faces_; f != nullptr; f = f->next_) {
-        for (Edge* e : loopEdges(f)) {
-            if (f->edgeCount_ > 1 && e->vertex_ == e->next_->vertex_) {
-                BodyAccess::link(e->prev_, e->next_);
+        e = f->loop_;
+        for (int i = 0, n = f->edgeCount_; i < n; ++i) {
+            Edge* next = e->next_;
+            if (f->edgeCount_ > 1 && e->vertex_ == next->vertex_) {
+                BodyAccess::link(e->prev_, next);
                 if (f->loop_ == e) {
-                    f->loop_ = e->next_;
+                    f->loop_ = next;
                 }
                 --f->edgeCount_;
                 if (e->partner_ != e && e->partner_ != nullptr && e->partner_->partner_ == e) {
                     e->partner_->partner_ = e->partner_;
+                    anyOpen = true;
                 }
                 delete e;
             }
+            e = next;
         }
-    }
-    constexpr std::uint32_t kDrop = 0x80000000u;
-    bool drop = false;
-    for (Face* f = faces_; f != nullptr; f = f->next_) {
         if (f->edgeCount_ < 3) {
             f->flags_ |= kDrop;
             drop = true;
+            continue;
+        }
+        for (const std::size_t r : roots) {
+            used[r] = 1;
+        }
+        // The loop is in cache now; a later split recomputes the plane anyway.
+        f->updatePlane();
+        e = f->loop_;
+        for (int i = 0; !anyOpen && i < f->edgeCount_; ++i, e = e->next_) {
+            anyOpen = e->partner_ == e || e->partner_ == nullptr;
         }
     }
     if (drop) {
-        deleteMarkedFaces(kDrop);
+        deleteMarkedFaces(kDrop);  // unpairs the neighbours of what it deletes
+        anyOpen = true;
     }
-    removeUnusedVertices();
+    // Unused vertices go, the rest stay in list order (as removeUnusedVertices leaves them).
+    {
+        std::int64_t kept = 0;
+        Vertex* prev = nullptr;
+        Vertex* v = vertices_;
+        while (v != nullptr) {
+            Vertex* n = v->next_;
+            if (used[static_cast<std::size_t>(sorted[static_cast<std::size_t>(v->tag_)])] == 0) {
+                (prev != nullptr ? prev->next_ : vertices_) = n;
+                if (lastVertex_ == v) {
+                    lastVertex_ = prev;
+                }
+                --vertexCount_;
+                delete v;
+            } else {
+                v->tag_ = kept++;
+                prev = v;
+            }
+            v = n;
+        }
+    }
+    if (!anyOpen) {
+        return;  // a closed shell: nothing to split or pair, planes are up to date
+    }
     // 3. Split unpaired edges at vertices lying inside them (T-junctions).
     verts.clear();
     for (Vertex* v = vertices_; v != nullptr; v = v->next_) {

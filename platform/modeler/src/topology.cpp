@@ -104,7 +104,13 @@ Face::Face(const Point3d* points, int count, const PolygonVertexData* const* dat
     std::vector<Point3d> pts;
     std::vector<std::uint32_t> kinds;
     std::vector<Circle3d> circles;
-    const Vector3d fallback = detail::newellNormal(std::vector<Point3d>(points, points + count));
+    pts.reserve(static_cast<std::size_t>(count));
+    kinds.reserve(static_cast<std::size_t>(count));
+    circles.reserve(static_cast<std::size_t>(count));
+    // Only bulges need the polygon's own normal.
+    const Vector3d fallback =
+        data != nullptr ? detail::newellNormal(std::vector<Point3d>(points, points + count))
+                        : Vector3d();
     for (int i = 0; i < count; ++i) {
         const Point3d& p = points[i];
         const Point3d& q = points[(i + 1) % count];

@@ -117,6 +117,8 @@ class Writer {
                                            std::uint64_t ownerHandle, std::uint8_t flags);
     // False when the filing outgrew the 32-bit length of a record.
     [[nodiscard]] bool endObject();
+    // Room for the records to come: growing a large buffer step by step copies it each time.
+    void reserveObjects(std::size_t bytes) { m_objects.reserve(bytes); }
     std::uint32_t objectCount() const { return m_objectCount; }
 
     // The complete file.

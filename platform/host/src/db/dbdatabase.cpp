@@ -29,24 +29,50 @@ void closeNew(QvDbObject* object) {
 // ---------------------------------------------------------------------------------------------
 // Slots
 
-QvDbStub* QvDbDatabase::Impl::newStub() {
-    while (stubs.count(handseed) != 0) ++handseed;
-    const Qv::UInt64 h = handseed++;
-    auto stub = std::make_unique<QvDbStub>(self, QvDbHandle(h));
+QvDbStub* QvDbDatabase::Impl::findStub(Qv::UInt64 handle) const {
+    if (handle < stubIndex.size())
+        return stubIndex[handle];
+    auto it = stubs.find(handle);
+    return it != stubs.end() ? it->second.get() : nullptr;
+}
+
+QvDbStub* QvDbDatabase::Impl::addStub(Qv::UInt64 handle) {
+    auto stub = std::make_unique<QvDbStub>(self, QvDbHandle(handle));
     QvDbStub* raw = stub.get();
-    stubs.emplace(h, std::move(stub));
+    // Handles are handed out and filed upwards: a new slot usually goes last.
+    const bool last = stubs.empty() || stubs.rbegin()->first < handle;
+    stubs.emplace_hint(last ? stubs.end() : stubs.lower_bound(handle), handle, std::move(stub));
+    // The index grows while the handles stay dense; a far handle (from a file) stays in the
+    // tree alone.
+    constexpr Qv::UInt64 kDenseSlack = 1u << 16;
+    if (handle >= stubIndex.size() && handle < 2 * stubs.size() + kDenseSlack) {
+        const std::size_t from = stubIndex.size();
+        stubIndex.resize(std::max<std::size_t>(handle + 1, 2 * from), nullptr);
+        for (auto it = stubs.lower_bound(from); it != stubs.end() && it->first < stubIndex.size();
+             ++it)
+            stubIndex[it->first] = it->second.get();
+    }
+    if (handle < stubIndex.size())
+        stubIndex[handle] = raw;
     return raw;
 }
 
+void QvDbDatabase::Impl::clearStubs() {
+    stubs.clear();
+    stubIndex.clear();
+}
+
+QvDbStub* QvDbDatabase::Impl::newStub() {
+    while (findStub(handseed) != nullptr) ++handseed;
+    return addStub(handseed++);
+}
+
 QvDbStub* QvDbDatabase::Impl::stubFor(QvDbHandle handle, bool create) {
-    auto it = stubs.find(handle.value());
-    if (it != stubs.end())
-        return it->second.get();
+    if (QvDbStub* stub = findStub(handle.value()))
+        return stub;
     if (!create || handle.isNull())
         return nullptr;
-    auto stub = std::make_unique<QvDbStub>(self, handle);
-    QvDbStub* raw = stub.get();
-    stubs.emplace(handle.value(), std::move(stub));
+    QvDbStub* raw = addStub(handle.value());
     if (handle.value() >= handseed)
         handseed = handle.value() + 1;
     return raw;
@@ -107,7 +133,7 @@ QvDbDatabase::~QvDbDatabase() {
     d.undo.groups.clear();
     // Objects first (they may still look at their ids), then the slots.
     for (auto& entry : d.stubs) entry.second->object.reset();
-    d.stubs.clear();
+    d.clearStubs();
     auto& live = qvdbLiveDatabases();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
@@ -850,7 +876,7 @@ Vstr::ErrorStatus QvDbDatabase::beginFileLoad() {
     for (const auto& entry : m_impl->stubs)
         if (entry.second->object != nullptr)
             return Vstr::eInvalidInput;
-    m_impl->stubs.clear();
+    m_impl->clearStubs();
     m_impl->handseed = 1;
     m_impl->loading = true;
     clearUndo();
@@ -982,7 +1008,15 @@ Vstr::ErrorStatus QvDbDatabase::placeFiledObject(const QvDbFiledObjectInfo& info
     QvDbObject::State& s = st(object);
     s.erased = info.erased;
     s.isNew = false;
-    m_impl->pendingReads[info.handle.value()] = Impl::PendingRead{info, std::move(bytes)};
+    // Files list their objects in handle order: the entry usually goes last.
+    auto& pending = m_impl->pendingReads;
+    const auto at = pending.empty() || pending.rbegin()->first < info.handle.value()
+                        ? pending.end()
+                        : pending.lower_bound(info.handle.value());
+    if (at != pending.end() && at->first == info.handle.value())
+        at->second = Impl::PendingRead{info, std::move(bytes)};
+    else
+        pending.emplace_hint(at, info.handle.value(), Impl::PendingRead{info, std::move(bytes)});
     return Vstr::eOk;
 }
 
@@ -1009,9 +1043,13 @@ Vstr::ErrorStatus QvDbDatabase::Impl::readPending(QvDbStub* stub) {
             st(failed.get()).stub = nullptr;
         return es;
     };
+    // The bytes move into the filer; a second reading (as a proxy) takes them back.
+    std::unique_ptr<QvDbMemoryFiler> lastFiler;
     auto readInto = [&](QvDbObject* object) {
         std::unique_ptr<QvDbMemoryFiler> filer = makeFiler();
-        filer->setBuffer(pending.bytes);
+        if (lastFiler != nullptr)
+            pending.bytes = lastFiler->buffer();
+        filer->setBuffer(std::move(pending.bytes));
         QvDbObject::State& s = st(object);
         s.writeOpen = true;
         Vstr::ErrorStatus es = object->dwgInFields(filer.get());
@@ -1019,6 +1057,7 @@ Vstr::ErrorStatus QvDbDatabase::Impl::readPending(QvDbStub* stub) {
             es = filer->filerStatus();
         s.writeOpen = false;
         s.resetWriteOpenFlags();
+        lastFiler = std::move(filer);
         return es;
     };
 

@@ -6,6 +6,7 @@
 #include <qvhost/gemat3d.h>
 #include <qvhost/qvut.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -89,8 +90,12 @@ Vstr::ErrorStatus QvDbMemoryFiler::put(const void* in, std::size_t n) {
         return m_status;
     if (n == 0)
         return Vstr::eOk;
-    if (m_pos + n > m_bytes.size())
+    if (m_pos + n > m_bytes.size()) {
+        // Filings are small and many: one allocation covers most of them.
+        if (m_bytes.capacity() == 0)
+            m_bytes.reserve(std::max<std::size_t>(n, 64));
         m_bytes.resize(m_pos + n);
+    }
     std::memcpy(m_bytes.data() + m_pos, in, n);
     m_pos += n;
     return Vstr::eOk;

@@ -4,6 +4,7 @@
 
 #include <qvhost/db.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,7 +85,9 @@ struct QvDbUndoRecord {
 };
 
 struct QvDbUndoLog {
-    std::vector<QvDbUndoRecord> records;
+    // A deque: a long session appends millions of records, and a vector would move them all
+    // at every growth.
+    std::deque<QvDbUndoRecord> records;
     struct Group {
         std::size_t start;
         std::wstring name;
@@ -106,6 +109,9 @@ struct QvDbDatabase::Impl {
     QvDbDatabase* self = nullptr;
     Qv::UInt64 serial = 0;
     std::map<Qv::UInt64, std::unique_ptr<QvDbStub>> stubs;
+    // Handles are mostly dense from 1: slot of every handle below its size (null: none), so
+    // that looking an id up does not walk the tree. Kept by addStub and clearStubs.
+    std::vector<QvDbStub*> stubIndex;
     Qv::UInt64 handseed = 1;
     bool loading = false;
     bool destroying = false;
@@ -146,6 +152,9 @@ struct QvDbDatabase::Impl {
 
     QvDbStub* newStub();  // next handle from the seed
     QvDbStub* stubFor(QvDbHandle handle, bool create);
+    QvDbStub* findStub(Qv::UInt64 handle) const;
+    QvDbStub* addStub(Qv::UInt64 handle);
+    void clearStubs();
     void buildDefaultDrawing();
     // Appends a non-resident object to a new slot; fires the notifications and records undo.
     Vstr::ErrorStatus append(QvDbObject* object, QvDbStub* stub, bool openForWrite);

@@ -224,7 +224,8 @@ void QvDbInternal::recordFullState(QvDbObject* object) {
     QvDbUndoRecord record;
     record.kind = QvDbUndoRecord::kFullState;
     record.stub = s.stub;
-    record.bytes = filer.buffer();
+    // The filer is local and dies here: its bytes move into the record instead of a copy.
+    record.bytes = std::move(const_cast<std::vector<unsigned char>&>(filer.buffer()));
     d.addRecord(std::move(record));
 }
 

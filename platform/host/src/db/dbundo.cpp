@@ -148,8 +148,8 @@ Vstr::ErrorStatus QvDbInternal::applyUndoRecord(QvDbDatabase* db, QvDbUndoRecord
 namespace {
 
 // Objects touched by the records must be closed while they are restored.
-Vstr::ErrorStatus checkClosed(const std::vector<QvDbUndoRecord>& records, std::size_t from,
-                              std::size_t to) {
+template <class Records>
+Vstr::ErrorStatus checkClosed(const Records& records, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
         const QvDbStub* stub = records[i].stub;
         if (stub == nullptr || stub->object == nullptr)

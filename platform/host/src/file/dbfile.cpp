@@ -15,7 +15,6 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -74,10 +73,17 @@ Vstr::ErrorStatus qvdbEncodeVxd(const QvDbDatabase* database, std::vector<std::u
 
     QvVxd::Writer writer;
     writer.setHandseed(database->handseed().value());
+    // Most filings are a few hundred bytes; address space reserved and not written costs nothing.
+    writer.reserveObjects(static_cast<std::size_t>(ids.length()) * 256);
 
-    std::unordered_set<std::uint64_t> saved;
-    saved.reserve(static_cast<std::size_t>(ids.length()));
-    for (int i = 0; i < ids.length(); ++i) saved.insert(ids[i].handle().value());
+    // The handles come in ascending order: a sorted list answers "is it saved" without a
+    // node per object.
+    std::vector<std::uint64_t> savedHandles;
+    savedHandles.reserve(static_cast<std::size_t>(ids.length()));
+    for (int i = 0; i < ids.length(); ++i) savedHandles.push_back(ids[i].handle().value());
+    auto saved = [&savedHandles](std::uint64_t handle) {
+        return std::binary_search(savedHandles.begin(), savedHandles.end(), handle);
+    };
 
     for (const QvDbHeaderValue& v : database->headerValues()) {
         QvVxd::HeaderValue out;
@@ -94,7 +100,7 @@ Vstr::ErrorStatus qvdbEncodeVxd(const QvDbDatabase* database, std::vector<std::u
                 out.text = QvVxd::toUtf8(v.text);
                 break;
             case QvDbHeaderValue::kHandle:
-                out.handle = saved.count(v.handle.value()) ? v.handle.value() : 0;
+                out.handle = saved(v.handle.value()) ? v.handle.value() : 0;
                 break;
             case QvDbHeaderValue::kPoint3d:
                 out.doubles = {v.point.x, v.point.y, v.point.z};
@@ -148,8 +154,7 @@ Vstr::ErrorStatus qvdbEncodeVxd(const QvDbDatabase* database, std::vector<std::u
             flags |= QvVxd::kObjectErased;
         // An owner that is not saved would make the file unreadable; the filing's own owner
         // reference then reads back as an unknown handle, i.e. null.
-        const std::uint64_t owner =
-            saved.count(info.ownerHandle.value()) ? info.ownerHandle.value() : 0;
+        const std::uint64_t owner = saved(info.ownerHandle.value()) ? info.ownerHandle.value() : 0;
         std::vector<std::uint8_t>& out =
             writer.beginObject(info.handle.value(), index, owner, flags);
         out.insert(out.end(), filer.buffer().begin(), filer.buffer().end());

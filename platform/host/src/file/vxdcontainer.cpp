@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 namespace QvVxd {
@@ -52,20 +53,45 @@ void writeString(ByteWriter& w, const std::string& utf8) {
     w.bytes(utf8.data(), utf8.size());
 }
 
+struct Piece {
+    const std::uint8_t* data;
+    std::size_t size;
+};
+
+// Compresses the pieces as one payload: the same stream as compressing them joined, without
+// copying a large payload into one buffer first.
 void appendSection(std::vector<std::uint8_t>& file, const char tag[4],
-                   const std::vector<std::uint8_t>& payload) {
-    uLongf storedSize = compressBound(static_cast<uLong>(payload.size()));
-    std::vector<std::uint8_t> stored(storedSize);
-    // Only fails on a too small buffer or out of memory, neither possible with compressBound.
-    compress2(stored.data(), &storedSize, payload.data(), static_cast<uLong>(payload.size()),
-              kCompressionLevel);
-    stored.resize(storedSize);
+                   std::initializer_list<Piece> pieces) {
+    std::size_t payloadSize = 0;
+    for (const Piece& p : pieces) payloadSize += p.size;
+    std::vector<std::uint8_t> stored(compressBound(static_cast<uLong>(payloadSize)));
+    z_stream z{};
+    // Only fails on out of memory; the output cannot overflow a compressBound buffer.
+    deflateInit(&z, kCompressionLevel);
+    z.next_out = stored.data();
+    z.avail_out = static_cast<uInt>(stored.size());
+    std::size_t left = pieces.size();
+    for (const Piece& p : pieces) {
+        --left;
+        z.next_in = const_cast<Bytef*>(p.data);
+        z.avail_in = static_cast<uInt>(p.size);
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        while (deflate(&z, flush) == Z_OK && (z.avail_in != 0 || flush == Z_FINISH)) {
+        }
+    }
+    stored.resize(z.total_out);
+    deflateEnd(&z);
     ByteWriter w(file);
     w.bytes(tag, 4);
     w.u32(static_cast<std::uint32_t>(stored.size()));
-    w.u32(static_cast<std::uint32_t>(payload.size()));
+    w.u32(static_cast<std::uint32_t>(payloadSize));
     w.u32(static_cast<std::uint32_t>(crc32(0L, stored.data(), static_cast<uInt>(stored.size()))));
     w.bytes(stored.data(), stored.size());
+}
+
+void appendSection(std::vector<std::uint8_t>& file, const char tag[4],
+                   const std::vector<std::uint8_t>& payload) {
+    appendSection(file, tag, {Piece{payload.data(), payload.size()}});
 }
 
 // Reads a length-prefixed UTF-8 text of a section payload.
@@ -481,13 +507,8 @@ std::vector<std::uint8_t> Writer::finish() const {
             w.u8(c.flags);
         }
     }
-    std::vector<std::uint8_t> objects;
-    objects.reserve(m_objects.size() + 4);
-    {
-        ByteWriter w(objects);
-        w.u32(m_objectCount);
-        w.bytes(m_objects.data(), m_objects.size());
-    }
+    std::uint8_t objectCount[4];
+    QvFileBytes::putU32(objectCount, m_objectCount);
 
     std::vector<std::uint8_t> file;
     ByteWriter w(file);
@@ -496,7 +517,9 @@ std::vector<std::uint8_t> Writer::finish() const {
     w.u32(3);
     appendSection(file, kHeaderTag, header);
     appendSection(file, kClassesTag, classes);
-    appendSection(file, kObjectsTag, objects);
+    appendSection(
+        file, kObjectsTag,
+        {Piece{objectCount, sizeof objectCount}, Piece{m_objects.data(), m_objects.size()}});
     return file;
 }
 

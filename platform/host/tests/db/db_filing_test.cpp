@@ -197,6 +197,38 @@ std::unique_ptr<QvDbDatabase> roundTrip(QvDbDatabase* source) {
     return target;
 }
 
+// Slots of handles far apart (as a file may bring) and of many near ones are all found, also
+// after the near ones have grown past a far one; new objects take handles above them all.
+TEST_F(FilingTest, SlotsOfFarAndNearHandlesAreFoundAndNewHandlesGoAboveThem) {
+    const Qv::UInt64 seed = db->handseed().value();
+    const Qv::UInt64 far = seed + (Qv::UInt64{1} << 40);
+    std::vector<std::pair<Qv::UInt64, QvDbObjectId>> slots;
+    auto slotOf = [&](Qv::UInt64 h) {
+        QvDbObjectId id;
+        EXPECT_EQ(db->getQvDbObjectId(id, true, QvDbHandle(h)), Vstr::eOk) << h;
+        slots.emplace_back(h, id);
+    };
+    // Beyond the dense range while few slots exist, then overtaken by the near ones below.
+    slotOf(seed + 200000);
+    slotOf(far);
+    for (Qv::UInt64 h = seed + 10; h < seed + 80000; ++h) slotOf(h);
+    slotOf(far + 2);
+
+    for (const auto& [h, id] : slots) {
+        QvDbObjectId found;
+        ASSERT_EQ(db->getQvDbObjectId(found, false, QvDbHandle(h)), Vstr::eOk) << h;
+        ASSERT_EQ(found, id) << h;
+        ASSERT_EQ(id.handle().value(), h);
+    }
+    for (const Qv::UInt64 h : {seed + 5, seed + 80001, seed + 199999, far + 1, far + 3}) {
+        QvDbObjectId found;
+        EXPECT_EQ(db->getQvDbObjectId(found, false, QvDbHandle(h)), Vstr::eUnknownHandle) << h;
+    }
+    // The seed went past the highest slot: new objects take no handle of a slot.
+    EXPECT_EQ(addRecord(L"A").handle().value(), far + 3);
+    EXPECT_EQ(addRecord(L"B").handle().value(), far + 4);
+}
+
 TEST_F(FilingTest, DrawingRoundTripKeepsHandlesOwnersAndReferences) {
     const QvDbObjectId child = addRecord(L"Child", 5);
     const QvDbObjectId parent = addRecord(L"Parent", 6);
