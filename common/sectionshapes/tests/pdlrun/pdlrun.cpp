@@ -1,11 +1,12 @@
 // pdlrun: runs a profile definition script into a cross-section and prints what it built.
 //
-//   pdlrun [--const NAME=VALUE]... [--props] [--roundtrip] FILE|-
+//   pdlrun [--const NAME=VALUE]... [--props] [--sweep LENGTH] [--roundtrip] FILE|-
 //
 // Exit status: 0 when the script ran without messages, 1 with messages (or a failed round
 // trip), 2 for bad use.
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -21,6 +22,9 @@
 #include <sectionshapes/contour.h>
 #include <sectionshapes/pdl.h>
 #include <sectionshapes/section.h>
+#include <sectionshapes/solidbody.h>
+#include <sharedmodel/path.h>
+#include <sharedmodel/zeftbody.h>
 
 namespace {
 
@@ -28,13 +32,14 @@ struct Options {
     std::vector<std::pair<std::wstring, double>> constants;
     bool props = false;
     bool roundtrip = false;
+    double sweep = 0.0;  // > 0: sweep the cross-section along a straight path of this length
     std::string file;
 };
 
 int usage(const char* why) {
     std::fprintf(stderr, "pdlrun: %s\n", why);
     std::fprintf(stderr,
-                 "usage: pdlrun [--const NAME=VALUE]... [--props] [--roundtrip] FILE|-\n");
+                 "usage: pdlrun [--const NAME=VALUE]... [--props] [--sweep LENGTH] [--roundtrip] FILE|-\n");
     return 2;
 }
 
@@ -141,6 +146,18 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             o.constants.emplace_back(widen(nv.substr(0, eq)), v);
         } else if (a == "--props") {
             o.props = true;
+        } else if (a == "--sweep") {
+            if (i + 1 >= argc) {
+                error = "--sweep needs a length";
+                return false;
+            }
+            const std::string value = argv[++i];
+            const char* end = value.c_str() + value.size();
+            const auto r = std::from_chars(value.c_str(), end, o.sweep);
+            if (r.ec != std::errc() || r.ptr != end || !(o.sweep > 0.0) || !std::isfinite(o.sweep)) {
+                error = "--sweep needs a positive length: " + value;
+                return false;
+            }
         } else if (a == "--roundtrip") {
             o.roundtrip = true;
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
@@ -322,6 +339,21 @@ bool roundTrip(const ZEFTCrossSection& cs, std::ostream& out) {
     return relative < 1e-6;
 }
 
+// The body swept along a straight path of the given length: its volume, faces and validity.
+bool printSweep(const ZEFTCrossSection& cs, double length, std::ostream& out) {
+    ZeFTPath path;
+    (void)path.appendVertex(QvGePoint3d(0, 0, 0), 0.0, QvGeVector3d(0, 0, 1));
+    (void)path.appendVertex(QvGePoint3d(0, 0, length), 0.0, QvGeVector3d(0, 0, 1));
+    ZEFT3DPresenter presenter;
+    ZeFTBody body;
+    const bool built = presenter.attachSection(&cs) &&
+                       presenter.createBody(body, path, QvGeVector3d(0, 1, 0));
+    const bool valid = built && body.isValid();
+    out << "volume " << num(built ? body.Volume() : 0.0) << " faces "
+        << (built ? body.GetBody().faceCount() : 0) << " valid " << (valid ? 1 : 0) << '\n';
+    return valid;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -354,6 +386,9 @@ int main(int argc, char** argv) {
     bool ok = count == 0;
     if (options.props) {
         ok = printProps(cs, out) && ok;
+    }
+    if (options.sweep > 0.0) {
+        ok = printSweep(cs, options.sweep, out) && ok;
     }
     if (options.roundtrip) {
         ok = roundTrip(cs, out) && ok;
