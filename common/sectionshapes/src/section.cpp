@@ -445,6 +445,28 @@ bool ZEFTSection::removeAllContours() {
     return true;
 }
 
+namespace {
+
+// The point and dimension-line lists of sections and cross-sections: false for an index out of
+// range.
+template <class List>
+bool removeIndexed(List& list, int i) {
+    if (i < 0 || i >= list.length())
+        return false;
+    list.removeAt(i);
+    return true;
+}
+
+template <class List, class T>
+bool setIndexed(List& list, int i, const T& value) {
+    if (i < 0 || i >= list.length())
+        return false;
+    list[i] = value;
+    return true;
+}
+
+}  // namespace
+
 bool ZEFTSection::addCustomPoint(const ZEFTSectionPoint& point) {
     m_customPoints.append(point);
     return true;
@@ -456,17 +478,11 @@ bool ZEFTSection::addDimLine(const ZEFTSectionDimLine& dimLine) {
 }
 
 bool ZEFTSection::removeCustomPointAt(int i) {
-    if (i < 0 || i >= m_customPoints.length())
-        return false;
-    m_customPoints.removeAt(i);
-    return true;
+    return removeIndexed(m_customPoints, i);
 }
 
 bool ZEFTSection::removeDimLineAt(int i) {
-    if (i < 0 || i >= m_dimLines.length())
-        return false;
-    m_dimLines.removeAt(i);
-    return true;
+    return removeIndexed(m_dimLines, i);
 }
 
 bool ZEFTSection::removeAllCustomPoints() {
@@ -480,17 +496,11 @@ bool ZEFTSection::removeAllDimLines() {
 }
 
 bool ZEFTSection::setCustomPointAt(int i, const ZEFTSectionPoint& point) {
-    if (i < 0 || i >= m_customPoints.length())
-        return false;
-    m_customPoints[i] = point;
-    return true;
+    return setIndexed(m_customPoints, i, point);
 }
 
 bool ZEFTSection::setDimLineAt(int i, const ZEFTSectionDimLine& dimLine) {
-    if (i < 0 || i >= m_dimLines.length())
-        return false;
-    m_dimLines[i] = dimLine;
-    return true;
+    return setIndexed(m_dimLines, i, dimLine);
 }
 
 bool ZEFTSection::setValidation(bool on) {
@@ -736,17 +746,11 @@ bool ZEFTCrossSection::addDimLine(const ZEFTSectionDimLine& dimLine) {
 }
 
 bool ZEFTCrossSection::removeCustomPointAt(int i) {
-    if (i < 0 || i >= m_customPoints.length())
-        return false;
-    m_customPoints.removeAt(i);
-    return true;
+    return removeIndexed(m_customPoints, i);
 }
 
 bool ZEFTCrossSection::removeDimLineAt(int i) {
-    if (i < 0 || i >= m_dimLines.length())
-        return false;
-    m_dimLines.removeAt(i);
-    return true;
+    return removeIndexed(m_dimLines, i);
 }
 
 bool ZEFTCrossSection::removeAllCustomPoints() {
@@ -760,17 +764,11 @@ bool ZEFTCrossSection::removeAllDimLines() {
 }
 
 bool ZEFTCrossSection::setCustomPointAt(int i, const ZEFTSectionPoint& point) {
-    if (i < 0 || i >= m_customPoints.length())
-        return false;
-    m_customPoints[i] = point;
-    return true;
+    return setIndexed(m_customPoints, i, point);
 }
 
 bool ZEFTCrossSection::setDimLineAt(int i, const ZEFTSectionDimLine& dimLine) {
-    if (i < 0 || i >= m_dimLines.length())
-        return false;
-    m_dimLines[i] = dimLine;
-    return true;
+    return setIndexed(m_dimLines, i, dimLine);
 }
 
 bool ZEFTCrossSection::getCustomPoints(ZEFTPointArray& out) const {
