@@ -22,6 +22,19 @@ struct Piece {
     std::unique_ptr<QvGeCircArc3d> arc;
 };
 
+// Removes each point, from index from on, that repeats an earlier one of that range.
+void dropRepeatedPoints(QvArray<QvGePoint3d>& points, int from,
+                        const QvGeTol& tol = QvGeContext::gTol) {
+    for (int i = points.length() - 1; i > from; --i) {
+        for (int j = from; j < i; ++j) {
+            if (points[i].isEqualTo(points[j], tol)) {
+                points.removeAt(i);
+                break;
+            }
+        }
+    }
+}
+
 bool onArc(const QvGeCircArc3d& arc, const QvGePoint3d& p, const QvGeTol& tol) {
     return arc.closestPointTo(p).isEqualTo(p, tol);
 }
@@ -300,15 +313,7 @@ int ZeFTPath::intersectWith(const QvGePlanarEnt& e, QvArray<QvGePoint3d>& points
                 break;
         }
     }
-    // A point met twice (at a shared vertex) is kept once.
-    for (int i = points.length() - 1; i > before; --i) {
-        for (int j = before; j < i; ++j) {
-            if (points[i].isEqualTo(points[j], tol)) {
-                points.removeAt(i);
-                break;
-            }
-        }
-    }
+    dropRepeatedPoints(points, before, tol);  // a point met at a shared vertex is kept once
     return points.length() - before;
 }
 
@@ -441,19 +446,6 @@ void segmentEntities(const ZeFTPath& path, int marker, EntityList& out) {
                 break;
         }
     }
-}
-
-// Removes each point, from index from on, that repeats an earlier one of that range.
-void dropRepeatedPoints(QvArray<QvGePoint3d>& points, int from) {
-    QvArray<QvGePoint3d> kept;
-    for (int i = from; i < points.length(); ++i) {
-        bool seen = false;
-        for (const QvGePoint3d& k : kept) seen = seen || k.isEqualTo(points[i]);
-        if (!seen)
-            kept.append(points[i]);
-    }
-    points.setLogicalLength(from);
-    for (const QvGePoint3d& k : kept) points.append(k);
 }
 
 Vstr::ErrorStatus hostIntersect(const QvDbEntity& a, const QvDbEntity* b, QvDb::Intersect type,
