@@ -1,9 +1,12 @@
 // The paths service the module brings along, so that the configurations connect on an
-// installation without another one: folders below the discipline's "PATHDATA" and "PATHHELP"
-// registry values, or below "data/<application>" and "help/<application>" of the registry's
-// home folder. A test or an installation registers another service under its own ProgID.
+// installation without another one. Catalogue databases (profiles and value lists, materials,
+// fasteners, user objects) come from the installed tree next to the program's binary folder and
+// from one user folder shared by every discipline; other data stays below the discipline's
+// "PATHDATA" registry value or "data/<application>" of the registry's home folder. Every folder
+// answered ends in "/". A test or an installation registers another service under its own ProgID.
 
 #include <win/files.h>
+#include <win/module.h>
 #include <win/registry.h>
 
 #include <filesystem>
@@ -50,13 +53,11 @@ class DefaultPaths final : public com::Object<ISysnPathsApplication, ISysnPaths>
         std::filesystem::path path;
         switch (pathKind) {
             case SYSN_PATH_DEFAULT_DATA:
-                path = DataRoot();
-                if (dataFileType == SYSN_DATAFILES_OBJSTEEL) {
-                    path /= L"objsteel";
-                }
+                path = InstalledFolder(dataFileType);
                 break;
             case SYSN_PATH_USER_DATA:
-                path = DataRoot() / (dataFileType == SYSN_DATAFILES_OUTPUT ? L"output" : L"user");
+                path =
+                    dataFileType == SYSN_DATAFILES_OUTPUT ? DataRoot() / L"output" : UserFolder();
                 break;
             case SYSN_PATH_HELP:
                 path = Root(L"PATHHELP", L"help");
@@ -65,21 +66,20 @@ class DefaultPaths final : public com::Object<ISysnPathsApplication, ISysnPaths>
                 *folder = nullptr;
                 return E_INVALIDARG;
         }
-        *folder = SysAllocString(path.wstring().c_str());
+        *folder = SysAllocString(FolderText(path).c_str());
         return S_OK;
     }
 
-    // The user's data folder first, then the default one; without a hit the default folder is
-    // answered as the place to look.
-    HRESULT FindDataFile(long /*dataFileType*/, const wchar_t* fileName, BSTR* path,
+    // The user's data folder first, then the installed one; without a hit the installed folder
+    // is answered as the place to look.
+    HRESULT FindDataFile(long dataFileType, const wchar_t* fileName, BSTR* path,
                          long* isFullPath) override {
         if (path == nullptr || isFullPath == nullptr) {
             return E_POINTER;
         }
         const std::wstring name = fileName != nullptr ? fileName : L"";
-        const std::filesystem::path user = DataRoot() / L"user";
-        const std::filesystem::path data = DataRoot();
-        for (const std::filesystem::path& folder : {user, data}) {
+        const std::filesystem::path installed = InstalledFolder(dataFileType);
+        for (const std::filesystem::path& folder : {UserFolder(), installed}) {
             if (name.empty()) {
                 break;
             }
@@ -90,28 +90,77 @@ class DefaultPaths final : public com::Object<ISysnPathsApplication, ISysnPaths>
                 return S_OK;
             }
         }
-        *path = SysAllocString(data.wstring().c_str());
+        *path = SysAllocString(FolderText(installed).c_str());
         *isFullPath = 0;
         return S_OK;
     }
 
   private:
+    static bool IsCatalogueType(long dataFileType) {
+        return dataFileType == ZEFTAppSet::CFG2SYSN(0) || dataFileType == ZEFTAppSet::CFG2SYSN(1) ||
+               dataFileType == ZEFTAppSet::CFG2SYSN(3) || dataFileType == SYSN_DATAFILES_OBJSTEEL;
+    }
+
+    // Folders are joined to file names unchanged by their callers, so they end in a separator.
+    static std::wstring FolderText(const std::filesystem::path& folder) {
+        std::wstring text = folder.wstring();
+        if (text.empty() || text.back() != L'/') {
+            text += L'/';
+        }
+        return text;
+    }
+
     std::filesystem::path DataRoot() const { return Root(L"PATHDATA", L"data"); }
 
-    // The registry value of the application's directories key, else the home folder's.
-    std::filesystem::path Root(const wchar_t* valueName, const wchar_t* homeSubfolder) const {
+    // "PATHDATA" of the registry when set, else the catalogue folder of the tree the program
+    // runs from (build and install trees alike keep it beside "bin"). User objects get a folder
+    // of their own: their file mask takes every database of a folder.
+    std::filesystem::path InstalledFolder(long dataFileType) const {
+        if (!IsCatalogueType(dataFileType)) {
+            return dataFileType == SYSN_DATAFILES_OBJSTEEL ? DataRoot() / L"objsteel" : DataRoot();
+        }
+        std::filesystem::path root = RegistryFolder(L"PATHDATA");
+        if (root.empty()) {
+            root = InstalledCatalogueFolder();
+        }
+        return dataFileType == SYSN_DATAFILES_OBJSTEEL ? root / L"objsteel" : root;
+    }
+
+    // "PATHDATAUSER" of the registry when set, else "user" below the home folder: one folder
+    // for every discipline, so a catalogue changed under one is seen by the others.
+    std::filesystem::path UserFolder() const {
+        std::filesystem::path folder = RegistryFolder(L"PATHDATAUSER");
+        return folder.empty() ? win::registry::HomeFolder() / L"user" : folder;
+    }
+
+    std::filesystem::path RegistryFolder(const wchar_t* valueName) const {
         const std::wstring key =
             L"Software\\Quorlin\\" + m_application + L"\\" + m_version + L"\\Directories";
         if (const auto value = win::registry::GetString(HKEY_LOCAL_MACHINE, key, valueName);
             value && !value->empty()) {
             return win::NativePath(*value);
         }
-        return win::registry::HomeFolder() / homeSubfolder / m_application;
+        return {};
+    }
+
+    // The registry value of the application's directories key, else the home folder's.
+    std::filesystem::path Root(const wchar_t* valueName, const wchar_t* homeSubfolder) const {
+        std::filesystem::path folder = RegistryFolder(valueName);
+        return folder.empty() ? win::registry::HomeFolder() / homeSubfolder / m_application
+                              : folder;
     }
 
     std::wstring m_application;
     std::wstring m_version = L"2009";
 };
+
+}  // namespace
+
+std::filesystem::path InstalledCatalogueFolder() {
+    return win::ProgramFolder().parent_path() / kInstalledCatalogueSubfolder;
+}
+
+namespace {
 
 const com::ScopedClassRegistration g_defaultPaths(kSysnPathsProgId,
                                                   [](REFIID iid, void** object) -> HRESULT {

@@ -1,5 +1,6 @@
 #include <corelib/exception.h>
 #include <qvhost/dbdatabase.h>
+#include <win/module.h>
 #include <win/registry.h>
 
 #include <gtest/gtest.h>
@@ -340,20 +341,74 @@ TEST_F(AppConfigTest, CatalogueDatabaseTestAddsTheExtensionOnce) {
     }
 }
 
-TEST(AppConfigDefaultServiceTest, DefaultServiceAnswersFoldersBelowTheHomeOrTheRegistry) {
+// Folders answered by the module's own service end in "/", so callers join names to them.
+std::wstring Folder(const fs::path& path) {
+    return path.wstring() + L"/";
+}
+
+TEST(AppConfigDefaultServiceTest, CataloguesComeFromTheInstalledTreeAndOneUserFolder) {
     TempHome home;
+    const fs::path installed = InstalledCatalogueFolder();
+    EXPECT_EQ(installed, win::ProgramFolder().parent_path() / "share" / "vantix" / "catalogues");
+    ZEFTSteelConfig steel;
+    ZEFTReinforcementConfig reinf;
+    ASSERT_TRUE(steel.Init());
+    ASSERT_TRUE(reinf.Init());
+    struct Case {
+        long index;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {0, Folder(installed)},
+        {1, Folder(installed)},
+        {3, Folder(installed)},
+        {2, Folder(home.Folder() / "data" / "ZEFS")},  // not a catalogue
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::wstring(steel.GetAppPath(L"PATHDATA", c.index)), c.expected) << c.index;
+    }
+    EXPECT_EQ(std::wstring(steel.GetAppPath(L"PATHOBJSTEEL", 12)), Folder(installed / "objsteel"));
+    // One user folder for every discipline and kind: a catalogue changed under one is seen by all.
+    for (ZEFTAppSet* config :
+         {static_cast<ZEFTAppSet*>(&steel), static_cast<ZEFTAppSet*>(&reinf)}) {
+        for (long index : {0L, 1L, 3L, 12L}) {
+            EXPECT_EQ(std::wstring(config->GetPathDataUser(index)), Folder(home.Folder() / "user"))
+                << index;
+        }
+    }
+    EXPECT_EQ(std::wstring(steel.GetPathDataOutput()),
+              Folder(home.Folder() / "data" / "ZEFS" / "output"));
+}
+
+TEST(AppConfigDefaultServiceTest, RegistryValuesMoveTheFolders) {
+    TempHome home;
+    ASSERT_TRUE(SetDirectory(L"ZEFS", L"PATHDATA", L"/srv/catalogues"));
+    ASSERT_TRUE(SetDirectory(L"ZEFS", L"PATHDATAUSER", L"\\home\\me\\catalogues\\"));
     ZEFTSteelConfig steel;
     ASSERT_TRUE(steel.Init());
-    EXPECT_EQ(fs::path(steel.GetAppPath(L"PATHDATA", 0)), home.Folder() / "data" / "ZEFS");
-    EXPECT_EQ(fs::path(steel.GetAppPath(L"PATHOBJSTEEL", 0)),
-              home.Folder() / "data" / "ZEFS" / "objsteel");
-    EXPECT_EQ(fs::path(steel.GetPathDataUser(0)), home.Folder() / "data" / "ZEFS" / "user");
+    EXPECT_STREQ(steel.GetAppPath(L"PATHDATA", 0), L"/srv/catalogues/");
+    EXPECT_STREQ(steel.GetAppPath(L"PATHDATA", 2), L"/srv/catalogues/");
+    EXPECT_STREQ(steel.GetAppPath(L"PATHOBJSTEEL", 12), L"/srv/catalogues/objsteel/");
+    EXPECT_STREQ(steel.GetPathDataUser(0), L"/home/me/catalogues/");  // no separator doubled
 
-    const fs::path catalogue = home.Touch("data/ZEFS/steel.mdb");
-    EXPECT_EQ(fs::path(steel.GetPathAndFile(L"PATHDATA", L"steel.mdb", 0)), catalogue);
+    // Another discipline keeps its defaults: the values belong to the discipline's key.
+    ZEFTReinforcementConfig reinf;
+    ASSERT_TRUE(reinf.Init());
+    EXPECT_EQ(std::wstring(reinf.GetAppPath(L"PATHDATA", 0)), Folder(InstalledCatalogueFolder()));
+}
 
-    ASSERT_TRUE(SetDirectory(L"ZEFS", L"PATHDATA", L"/srv/catalogues"));
-    EXPECT_STREQ(steel.GetAppPath(L"PATHDATA", 0), L"/srv/catalogues");
+TEST(AppConfigDefaultServiceTest, DataFilesAreFoundInTheUserFolderFirst) {
+    TempHome home;
+    ASSERT_TRUE(SetDirectory(L"ZEFS", L"PATHDATA", (home.Folder() / "installed").wstring()));
+    ZEFTSteelConfig steel;
+    ASSERT_TRUE(steel.Init());
+    const fs::path installed = home.Touch("installed/ENpro.mdb");
+    EXPECT_EQ(fs::path(steel.GetPathAndFile(L"PATHDATA", L"ENpro.mdb", 0)), installed);
+    const fs::path user = home.Touch("user/ENpro.mdb");
+    EXPECT_EQ(fs::path(steel.GetPathAndFile(L"PATHDATA", L"ENpro.mdb", 0)), user);
+    // Not found anywhere: the installed folder is where it belongs.
+    EXPECT_EQ(std::wstring(steel.GetPathAndFile(L"PATHDATA", L"Rmat.mdb", 1)),
+              Folder(home.Folder() / "installed") + L"Rmat.mdb");
 }
 
 TEST(AppConfigAccessorTest, ConfigurationOfTheDisciplineInForce) {

@@ -2,7 +2,10 @@
 #include <win/system.h>
 #include <win/text.h>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,6 +49,84 @@ DWORD ErrorFromErrno(int error) {
     }
 }
 
+constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// Read-only means no one may write, whatever the process's privileges: root would otherwise
+// write through a file the user marked read-only.
+bool IsReadOnlyMode(mode_t mode) {
+    return (mode & kAnyWrite) == 0;
+}
+
+// Closes a descriptor and removes a half-written temporary file unless released.
+class TempFileGuard {
+  public:
+    TempFileGuard(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    ~TempFileGuard() {
+        CloseFd();
+        if (!m_path.empty()) {
+            unlink(m_path.c_str());
+        }
+    }
+    TempFileGuard(const TempFileGuard&) = delete;
+    TempFileGuard& operator=(const TempFileGuard&) = delete;
+
+    int fd() const { return m_fd; }
+    const std::string& path() const { return m_path; }
+    bool CloseFd() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || close(fd) == 0;
+    }
+    void Release() { m_path.clear(); }
+
+  private:
+    int m_fd;
+    std::string m_path;
+};
+
+bool CopyBytes(int from, int to) {
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = read(from, buffer, sizeof buffer);
+        if (got == 0) {
+            return true;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = write(to, buffer + done, static_cast<std::size_t>(got - done));
+            if (put < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return false;
+            }
+            done += put;
+        }
+    }
+}
+
+// Moves the finished copy onto a name that must not exist yet, without a window in which a file
+// appearing there could be overwritten.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // File systems without the flag: a hard link fails as well when the name exists.
+    if (link(from.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    unlink(from.c_str());
+    return true;
+}
+
 // Windows file times count 100 ns steps from 1601-01-01.
 FILETIME FileTimeFrom(const timespec& t) {
     constexpr ULONGLONG kEpochDifference = 11644473600ULL;
@@ -59,7 +140,7 @@ DWORD AttributesFrom(const struct stat& st, const std::wstring& name) {
     if (S_ISDIR(st.st_mode)) {
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
     }
-    if ((st.st_mode & S_IWUSR) == 0) {
+    if (IsReadOnlyMode(st.st_mode)) {
         attributes |= FILE_ATTRIBUTE_READONLY;
     }
     if (!name.empty() && name[0] == L'.' && name != L"." && name != L"..") {
@@ -113,12 +194,19 @@ std::filesystem::path ResolvePath(std::wstring_view path) {
         if (!std::filesystem::exists(next, ec)) {
             const std::wstring wanted = WideFromUtf8(part.string());
             const std::filesystem::path folder = resolved.empty() ? "." : resolved;
+            // The folder's own order is arbitrary: take the least name so the answer is stable.
+            std::wstring best;
+            bool found = false;
             for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
                  it.increment(ec)) {
-                if (EqualNoCase(WideFromUtf8(it->path().filename().string()), wanted)) {
-                    next = resolved / it->path().filename();
-                    break;
+                std::wstring name = WideFromUtf8(it->path().filename().string());
+                if (EqualNoCase(name, wanted) && (!found || name < best)) {
+                    best = std::move(name);
+                    found = true;
                 }
+            }
+            if (found) {
+                next = resolved / Utf8FromWide(best);
             }
         }
         resolved = std::move(next);
@@ -301,4 +389,109 @@ DWORD GetFileAttributesW(LPCWSTR fileName) {
 
 BOOL PathFileExistsW(LPCWSTR path) {
     return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE;
+}
+
+BOOL SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes) {
+    if (fileName == nullptr || fileAttributes == INVALID_FILE_ATTRIBUTES) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::filesystem::path path = win::ResolvePath(fileName);
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return FALSE;
+    }
+    const bool wantReadOnly = (fileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (wantReadOnly == IsReadOnlyMode(st.st_mode)) {
+        return TRUE;
+    }
+    const mode_t mode = wantReadOnly ? (st.st_mode & ~kAnyWrite) : (st.st_mode | S_IWUSR);
+    if (chmod(path.c_str(), mode & 07777) != 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists) {
+    if (existingFileName == nullptr || newFileName == nullptr || *newFileName == L'\0') {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::filesystem::path source = win::ResolvePath(existingFileName);
+    const std::filesystem::path target = win::ResolvePath(newFileName);
+    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return FALSE;
+    }
+    TempFileGuard input(in, std::string());
+    struct stat st {};
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+
+    struct stat old {};
+    if (stat(target.c_str(), &old) == 0) {
+        if (failIfExists) {
+            SetLastError(ERROR_FILE_EXISTS);
+            return FALSE;
+        }
+        if (!S_ISREG(old.st_mode) || IsReadOnlyMode(old.st_mode)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+        if (old.st_dev == st.st_dev && old.st_ino == st.st_ino) {
+            return TRUE;  // a file copied onto itself
+        }
+    }
+
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::string pattern = (folder / ("." + target.filename().string() + ".copy.XXXXXX")).string();
+    const int out = mkostemp(pattern.data(), O_CLOEXEC);
+    if (out < 0) {
+        SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                                                         : ErrorFromErrno(errno));
+        return FALSE;
+    }
+    TempFileGuard output(out, pattern);
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    if (!CopyBytes(in, out) || fsync(out) != 0 || fchmod(out, st.st_mode & 07777) != 0 ||
+        futimens(out, times) != 0 || !output.CloseFd()) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
+    const bool placed = failIfExists ? RenameNoReplace(output.path(), target.string())
+                                     : rename(output.path().c_str(), target.c_str()) == 0;
+    if (!placed) {
+        SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(errno));
+        return FALSE;
+    }
+    output.Release();
+    return TRUE;
+}
+
+BOOL DeleteFileW(LPCWSTR fileName) {
+    if (fileName == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::filesystem::path path = win::ResolvePath(fileName);
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return FALSE;
+    }
+    if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && IsReadOnlyMode(st.st_mode))) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (unlink(path.c_str()) != 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
 }

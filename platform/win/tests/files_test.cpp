@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 std::wstring Wide(const std::filesystem::path& path) {
@@ -138,6 +140,144 @@ TEST_F(FindFilesTest, FileExistsIgnoresCase) {
               INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetFileAttributesW((Wide(m_folder.path()) + L"\\data").c_str()),
               FILE_ATTRIBUTE_DIRECTORY);
+}
+
+mode_t ModeOf(const std::filesystem::path& file) {
+    struct stat st {};
+    EXPECT_EQ(stat(file.c_str(), &st), 0) << file;
+    return st.st_mode & 07777;
+}
+
+TEST(FileAttributes, ReadOnlyMeansNoWriteBitAtAll) {
+    TempFolder folder;
+    const std::filesystem::path file = folder.path() / "Cat.mdb";
+    WriteFile(file, "data");
+    const std::pair<mode_t, bool> cases[] = {
+        {0644, false}, {0444, true}, {0464, false}, {0446, false}, {0400, true}, {0000, true},
+    };
+    for (const auto& [mode, readOnly] : cases) {
+        ASSERT_EQ(chmod(file.c_str(), mode), 0);
+        const DWORD attributes = GetFileAttributesW((Wide(folder.path()) + L"\\cat.MDB").c_str());
+        ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ((attributes & FILE_ATTRIBUTE_READONLY) != 0, readOnly) << std::oct << mode;
+    }
+}
+
+TEST(FileAttributes, SettingAndClearingReadOnlyKeepsTheOtherBits) {
+    TempFolder folder;
+    const std::filesystem::path file = folder.path() / "Cat.mdb";
+    WriteFile(file, "data");
+    ASSERT_EQ(chmod(file.c_str(), 0664), 0);
+    const std::wstring name = Wide(folder.path()) + L"/CAT.mdb";
+
+    const DWORD before = GetFileAttributesW(name.c_str());
+    ASSERT_TRUE(SetFileAttributesW(name.c_str(), before | FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(ModeOf(file), 0444u);
+    EXPECT_NE(GetFileAttributesW(name.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+
+    ASSERT_TRUE(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(ModeOf(file), 0644u);
+    // Restoring the attributes read first puts the file back as read-only as it was.
+    ASSERT_TRUE(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(ModeOf(file), 0444u);
+    EXPECT_EQ(ReadFile(file), "data");
+
+    SetLastError(0);
+    EXPECT_FALSE(
+        SetFileAttributesW((Wide(folder.path()) + L"/missing").c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(SetFileAttributesW(name.c_str(), INVALID_FILE_ATTRIBUTES));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+class CopyFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directory(m_folder.path() / "installed");
+        std::filesystem::create_directory(m_folder.path() / "user");
+        WriteFile(Source(), "delivered");
+    }
+    std::filesystem::path Source() const { return m_folder.path() / "installed" / "ENpro.mdb"; }
+    std::filesystem::path Target() const { return m_folder.path() / "user" / "ENpro.mdb"; }
+    std::wstring W(const std::filesystem::path& p) const { return Wide(p); }
+    std::size_t FilesIn(const std::filesystem::path& folder) const {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                      std::filesystem::directory_iterator()));
+    }
+
+    TempFolder m_folder;
+};
+
+TEST_F(CopyFileTest, CopiesBytesAndPermissions) {
+    ASSERT_EQ(chmod(Source().c_str(), 0444), 0);
+    ASSERT_TRUE(CopyFileW(W(Source()).c_str(), W(Target()).c_str(), TRUE));
+    EXPECT_EQ(ReadFile(Target()), "delivered");
+    EXPECT_EQ(ModeOf(Target()), 0444u);
+    EXPECT_EQ(std::filesystem::last_write_time(Target()),
+              std::filesystem::last_write_time(Source()));
+    EXPECT_EQ(FilesIn(m_folder.path() / "user"), 1u);
+}
+
+TEST_F(CopyFileTest, NeverReplacesWhenAskedNotTo) {
+    // The existing user file differs only in case: it is the same file to this platform.
+    const std::filesystem::path existing = m_folder.path() / "user" / "enPRO.MDB";
+    WriteFile(existing, "user's own");
+    SetLastError(0);
+    EXPECT_FALSE(CopyFileW(W(Source()).c_str(), W(Target()).c_str(), TRUE));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+    EXPECT_EQ(ReadFile(existing), "user's own");
+    EXPECT_EQ(FilesIn(m_folder.path() / "user"), 1u);
+
+    ASSERT_TRUE(CopyFileW(W(Source()).c_str(), W(Target()).c_str(), FALSE));
+    EXPECT_EQ(ReadFile(existing), "delivered");
+    EXPECT_EQ(FilesIn(m_folder.path() / "user"), 1u);
+}
+
+TEST_F(CopyFileTest, FailuresLeaveNothingBehind) {
+    WriteFile(Target(), "kept");
+    ASSERT_EQ(chmod(Target().c_str(), 0444), 0);
+    struct Case {
+        std::filesystem::path from;
+        std::filesystem::path to;
+        BOOL failIfExists;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {m_folder.path() / "installed" / "missing.mdb", m_folder.path() / "user" / "x.mdb", FALSE,
+         ERROR_FILE_NOT_FOUND},
+        {Source(), m_folder.path() / "nofolder" / "x.mdb", FALSE, ERROR_PATH_NOT_FOUND},
+        {Source(), Target(), FALSE, ERROR_ACCESS_DENIED},  // read-only target
+        {m_folder.path() / "installed", m_folder.path() / "user" / "x.mdb", FALSE,
+         ERROR_ACCESS_DENIED},  // a folder is not copied
+    };
+    for (const Case& c : cases) {
+        SetLastError(0);
+        EXPECT_FALSE(CopyFileW(W(c.from).c_str(), W(c.to).c_str(), c.failIfExists)) << c.to;
+        EXPECT_EQ(GetLastError(), c.error) << c.to;
+    }
+    EXPECT_EQ(ReadFile(Target()), "kept");
+    EXPECT_EQ(FilesIn(m_folder.path() / "user"), 1u);
+}
+
+TEST_F(CopyFileTest, DeleteRefusesReadOnlyFiles) {
+    ASSERT_EQ(chmod(Source().c_str(), 0444), 0);
+    EXPECT_FALSE(DeleteFileW(W(Source()).c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(std::filesystem::exists(Source()));
+    ASSERT_TRUE(SetFileAttributesW(W(Source()).c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_TRUE(DeleteFileW((Wide(m_folder.path()) + L"\\INSTALLED\\enpro.MDB").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(Source()));
+    EXPECT_FALSE(DeleteFileW(W(Source()).c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(ResolvePath, ExactCaseFirstThenTheLeastName) {
+    TempFolder folder;
+    WriteFile(folder.path() / "enpro.mdb", "a");
+    WriteFile(folder.path() / "ENPRO.MDB", "b");
+    EXPECT_EQ(win::ResolvePath(Wide(folder.path() / "enpro.mdb")).filename(), "enpro.mdb");
+    EXPECT_EQ(win::ResolvePath(Wide(folder.path() / "ENPRO.MDB")).filename(), "ENPRO.MDB");
+    EXPECT_EQ(win::ResolvePath(Wide(folder.path() / "EnPro.mdb")).filename(), "ENPRO.MDB");
 }
 
 TEST(Wildcards, FollowWindowsRules) {

@@ -12,6 +12,8 @@
 #include <com/com.h>
 #include <corelib/zeftstring.h>
 
+#include <filesystem>
+
 #include "jobsettings/export.h"
 
 // Data-file types of the paths service. Indexes 0 to 16 of the callers map onto them through
@@ -68,11 +70,23 @@ struct ISysnPaths : IUnknown {
     ~ISysnPaths() = default;
 };
 
-// ProgID under which the job settings module registers its own paths service at load. That
-// service answers folders below the registry value "PATHDATA" (data) and "PATHHELP" (help) of
-// the discipline's directories key, or, without them, below "data/<application>" and
-// "help/<application>" of the registry's home folder (VANTIX_HOME).
+// ProgID under which the job settings module registers its own paths service at load. Every
+// folder it answers ends in "/". Values read from the discipline's directories key:
+// - installed data (kind 5) of the catalogue data-file types (those of indexes 0, 1 and 3):
+//   "PATHDATA", else InstalledCatalogueFolder(); the object-steel type (index 12) gets
+//   "objsteel" below that folder;
+// - the user's data (kind 6): "PATHDATAUSER", else "user" below the registry's home folder
+//   (VANTIX_HOME), one folder for every discipline; the output type gets "output" below the data
+//   folder;
+// - other installed data: "PATHDATA", else "data/<application>" below the home folder; help:
+//   "PATHHELP", else "help/<application>" below the home folder.
 inline constexpr const wchar_t* kSysnPathsProgId = L"Sysn.PathsApplication";
+
+// Where build and install trees keep the shipped catalogue databases, below the folder that
+// holds the binary folder "bin". The build writes the catalogues there.
+inline constexpr const char* kInstalledCatalogueSubfolder = "share/vantix/catalogues";
+// The installed catalogue folder of the tree the running program belongs to.
+JOBSETTINGS_API std::filesystem::path InstalledCatalogueFolder();
 
 class JOBSETTINGS_API ZEFTAppSet {
   public:

@@ -47,8 +47,20 @@ HANDLE FindFirstFileW(LPCWSTR fileName, WIN32_FIND_DATAW* findData);
 [[nodiscard]] BOOL FindNextFileW(HANDLE findFile, WIN32_FIND_DATAW* findData);
 BOOL FindClose(HANDLE findFile);
 
+// Attributes of a file or folder. A file without any write permission bit is read-only; the
+// other attributes are reported but only FILE_ATTRIBUTE_READONLY can be changed: setting it takes
+// away every write bit, clearing it gives the owner the write bit back.
 DWORD GetFileAttributesW(LPCWSTR fileName);
+[[nodiscard]] BOOL SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes);
 [[nodiscard]] BOOL PathFileExistsW(LPCWSTR path);
+
+// Copies a file with its permission bits (so a read-only file gives a read-only copy). The copy
+// is written beside the target and renamed into place, so readers never see half a file. With
+// failIfExists an existing target is left alone (ERROR_FILE_EXISTS), also one that appears while
+// copying; without it a read-only target is refused (ERROR_ACCESS_DENIED), as on Windows.
+[[nodiscard]] BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists);
+// Removes a file; a read-only file is refused (ERROR_ACCESS_DENIED), as on Windows.
+[[nodiscard]] BOOL DeleteFileW(LPCWSTR fileName);
 
 namespace win {
 
@@ -56,9 +68,9 @@ namespace win {
 std::filesystem::path NativePath(std::wstring_view path);
 std::wstring NativePathText(std::wstring_view path);
 
-// NativePath, with each part that does not exist as written replaced by the one entry of its
-// folder whose name differs only in case, as Windows would find it. Parts that match nothing stay
-// as written.
+// NativePath, with each part that does not exist as written replaced by the entry of its folder
+// whose name differs only in case, as Windows would find it (the first in ordinal order when
+// several do). Parts that match nothing stay as written.
 std::filesystem::path ResolvePath(std::wstring_view path);
 
 // True when the two names match under Windows wildcard rules ("*", "?", no regard to case).
