@@ -19,16 +19,12 @@ double directionOf(const QvGeVector2d& v) {
     return a;
 }
 
-// A font created, selected and, on every way out, deselected and deleted.
+// A font of the paint's set selected for a scope and, on every way out, deselected.
 class DimFont {
   public:
-    DimFont(CDC* dc, int tenths) : m_dc(dc) {
-        LOGFONT lf{};
-        lf.lfHeight = tenths != 0 ? 11 : 12;
-        lf.lfEscapement = lf.lfOrientation = tenths;
-        std::wcsncpy(lf.lfFaceName, L"Arial", LF_FACESIZE - 1);
-        if (m_font.CreateFontIndirect(&lf))
-            m_previous = m_dc->SelectObject(&m_font);
+    DimFont(CDC* dc, ZEFTCWndPresenter::DimFonts& fonts, int tenths) : m_dc(dc) {
+        if (CFont* font = fonts.get(tenths))
+            m_previous = m_dc->SelectObject(font);
     }
     ~DimFont() { release(); }
     DimFont(const DimFont&) = delete;
@@ -38,12 +34,10 @@ class DimFont {
         if (m_previous != nullptr)
             m_dc->SelectObject(m_previous);
         m_previous = nullptr;
-        (void)m_font.DeleteObject();
     }
 
   private:
     CDC* m_dc;
-    CFont m_font;
     CFont* m_previous = nullptr;
 };
 
@@ -63,23 +57,54 @@ TextSizes measure(CDC* dc, const ZEFTSectionDimLine& line) {
     return t;
 }
 
-int textAngle(const ZEFTSectionDimLine& line) {
+}  // namespace
+
+int ZEFTCWndPresenter::dimTextAngle(const ZEFTSectionDimLine& line) {
     const QvGeVector2d d = line.getValueDir() == ZEFTSectionDimLine::kDirUp
                                ? line.getEndPoint() - line.getBeginPoint()
                                : line.getBeginPoint() - line.getEndPoint();
     return static_cast<int>(directionOf(d) * 1800.0 / kPi) % 3600;
 }
 
-}  // namespace
-
-void ZEFTCWndPresenter::DrawDimLine(CPaintDC* dc, ZEFTSectionDimLine& line) const {
-    if (line.getDimLineType() != ZEFTSectionDimLine::kLinear)
-        DrawRadialDimLine(dc, line);
-    else
-        DrawLinearDimLine(dc, line);
+CFont* ZEFTCWndPresenter::DimFonts::get(int tenths) {
+    for (auto& [angle, font] : m_fonts)
+        if (angle == tenths)
+            return font.get();
+    LOGFONT lf{};
+    lf.lfHeight = tenths != 0 ? 11 : 12;
+    lf.lfEscapement = lf.lfOrientation = tenths;
+    std::wcsncpy(lf.lfFaceName, L"Arial", LF_FACESIZE - 1);
+    auto font = std::make_unique<CFont>();
+    if (!font->CreateFontIndirect(&lf))
+        return nullptr;
+    m_fonts.emplace_back(tenths, std::move(font));
+    return m_fonts.back().second.get();
 }
 
-void ZEFTCWndPresenter::DrawLinearDimLine(CPaintDC* dc, ZEFTSectionDimLine& line) const {
+bool ZEFTCWndPresenter::DimFonts::prepare(const ZEFTSectionDimLine& line) {
+    if ((line.getBeginPoint() - line.getEndPoint()).isZeroLength())
+        return true;  // skipped when drawn
+    if (get(dimTextAngle(line)) == nullptr)
+        return false;
+    // A radial line may put its texts on a horizontal shoulder.
+    return line.getDimLineType() == ZEFTSectionDimLine::kLinear || get(0) != nullptr;
+}
+
+void ZEFTCWndPresenter::DrawDimLine(CPaintDC* dc, ZEFTSectionDimLine& line, DimFonts* fonts) const {
+    // Fonts of this line alone when the paint has none: made here, deleted on return.
+    DimFonts own;
+    DimFonts* use = fonts != nullptr ? fonts : &own;
+    if (line.getDimLineType() != ZEFTSectionDimLine::kLinear)
+        DrawRadialDimLine(dc, line, use);
+    else
+        DrawLinearDimLine(dc, line, use);
+}
+
+void ZEFTCWndPresenter::DrawLinearDimLine(CPaintDC* dc, ZEFTSectionDimLine& line,
+                                          DimFonts* fonts) const {
+    DimFonts own;
+    if (fonts == nullptr)
+        fonts = &own;
     const QvGePoint2d b = line.getBeginPoint(), e = line.getEndPoint();
     QvGeVector2d d = b - e;
     if (d.isZeroLength())
@@ -90,7 +115,7 @@ void ZEFTCWndPresenter::DrawLinearDimLine(CPaintDC* dc, ZEFTSectionDimLine& line
     const QvGeVector2d bigN = n * line.getLength();
     const QvGePoint2d b1 = b + bigN, e1 = e + bigN;
 
-    const DimFont font(dc, textAngle(line));
+    const DimFont font(dc, *fonts, dimTextAngle(line));
     if (!font.ok())
         return;
     const TextSizes t = measure(dc, line);
@@ -165,7 +190,11 @@ void ZEFTCWndPresenter::DrawLinearDimLine(CPaintDC* dc, ZEFTSectionDimLine& line
     }
 }
 
-void ZEFTCWndPresenter::DrawRadialDimLine(CPaintDC* dc, ZEFTSectionDimLine& line) const {
+void ZEFTCWndPresenter::DrawRadialDimLine(CPaintDC* dc, ZEFTSectionDimLine& line,
+                                          DimFonts* fonts) const {
+    DimFonts own;
+    if (fonts == nullptr)
+        fonts = &own;
     const QvGePoint2d b = line.getBeginPoint(), e = line.getEndPoint();
     QvGeVector2d d = b - e;
     if (d.isZeroLength())
@@ -174,7 +203,7 @@ void ZEFTCWndPresenter::DrawRadialDimLine(CPaintDC* dc, ZEFTSectionDimLine& line
     u.normalize();
     TextSizes t;
     {
-        DimFont font(dc, textAngle(line));
+        DimFont font(dc, *fonts, dimTextAngle(line));
         if (!font.ok())
             return;
         t = measure(dc, line);
@@ -185,12 +214,12 @@ void ZEFTCWndPresenter::DrawRadialDimLine(CPaintDC* dc, ZEFTSectionDimLine& line
         if (line.getTextAlign() == ZEFTSectionDimLine::kAlignIn) {
             font.release();
             line.setLength(0.0);
-            DrawLinearDimLine(dc, line);
+            DrawLinearDimLine(dc, line, fonts);
             return;
         }
     }
     // Horizontal texts on the shoulder.
-    const DimFont font(dc, 0);
+    const DimFont font(dc, *fonts, 0);
     if (!font.ok())
         return;
     t = measure(dc, line);

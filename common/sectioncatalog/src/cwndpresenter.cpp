@@ -176,20 +176,6 @@ bool ZEFTCWndPresenter::setHatchAngle(double degrees) {
     return true;
 }
 
-void ZEFTCWndPresenter::setLockAxis(bool on) {
-    if (on == m_lockAxis)
-        return;
-    m_lockAxis = on;
-    (void)drawSection();
-}
-
-void ZEFTCWndPresenter::setWorkingPlacement(const QvGePoint2d& offset, double angle) {
-    if (std::isfinite(offset.x) && std::isfinite(offset.y))
-        m_offsetPoint = offset;
-    if (std::isfinite(angle))
-        m_angle = angle;
-}
-
 int ZEFTCWndPresenter::toPixel(double value) {
     if (std::isnan(value))
         return 0;
@@ -435,108 +421,111 @@ bool ZEFTCWndPresenter::drawSection() {
     QvGeMatrix2d inverse;
     const bool invertible = m.inverse(inverse);
 
-    // Runs one layer with its own pen; false when the pen cannot be made.
+    // Everything that can fail is made before the first layer, so that a failure leaves only the
+    // background: a pen for each visible layer and the fonts of the dimension texts.
+    constexpr unsigned int kLayers[] = {cwndExtents, cwndFill,     cwndContours,  cwndPathDirection,
+                                        cwndAxes,    cwndDimLines, cwndSnapPoints};
+    ZEFTDimLineArray dimLines;
+    if (!section->getAllDimLines(dimLines))
+        dimLines.setLogicalLength(0);
+    CPen pens[kNumColors];
+    for (unsigned int element : kLayers) {
+        // Without dimension lines that layer draws nothing and needs no pen.
+        if (!getVisible(element) || (element == cwndDimLines && dimLines.length() == 0))
+            continue;
+        if (!pens[slotOf(element)].CreatePen(PS_SOLID, 1, m_colors[slotOf(element)]))
+            return false;
+    }
+    DimFonts fonts;
+    if (getVisible(cwndDimLines))
+        for (int i = 0; i < dimLines.length(); ++i) {
+            if (!m_lockAxis)
+                dimLines[i].transformBy(m);
+            if (!fonts.prepare(dimLines[i]))
+                return false;
+        }
+
+    // Runs one layer with its pen selected.
     auto layer = [&](unsigned int element, auto&& draw) {
         if (!getVisible(element))
-            return true;
-        CPen pen;
-        if (!pen.CreatePen(PS_SOLID, 1, m_colors[slotOf(element)]))
-            return false;
-        const Selected<CPen> selected(&dc, &pen);
+            return;
+        const Selected<CPen> selected(&dc, &pens[slotOf(element)]);
         draw();
-        return true;
     };
     auto viaModel = [&](const CPoint& q) {
         return (m_lockAxis && invertible) ? PointToPixel(inverse * PixelToPoint(q)) : q;
     };
+    // Copies of the sections, placed unless the axes move instead.
+    auto forEachSection = [&](auto&& draw) {
+        for (int i = 0; i < section->numSections(); ++i) {
+            ZEFTSection s;
+            if (!section->getSectionAt(i, s))
+                continue;
+            if (!m_lockAxis)
+                s.transformBy(m);
+            draw(s);
+        }
+    };
 
-    if (!layer(cwndExtents, [&] {
-            const Selected<CBrush> brush(&dc, &background);
-            const CPoint hi = PointToPixel(upper), lo = PointToPixel(lower);
-            dc.Rectangle(lo.x, hi.y, hi.x + 1, lo.y + 1);
-        }))
-        return false;
-    if (!layer(cwndFill, [&] {
-            for (int i = 0; i < section->numSections(); ++i) {
-                ZEFTSection s;
-                if (!section->getSectionAt(i, s))
-                    continue;
-                if (!m_lockAxis)
-                    s.transformBy(m);
-                (void)FillSection(&dc, s);
+    layer(cwndExtents, [&] {
+        const Selected<CBrush> brush(&dc, &background);
+        const CPoint hi = PointToPixel(upper), lo = PointToPixel(lower);
+        dc.Rectangle(lo.x, hi.y, hi.x + 1, lo.y + 1);
+    });
+    layer(cwndFill,
+          [&] { forEachSection([&](const ZEFTSection& s) { (void)FillSection(&dc, s); }); });
+    layer(cwndContours, [&] {
+        forEachSection([&](const ZEFTSection& s) {
+            for (int k = 0; k < s.numContours(); ++k) {
+                ZEFTContour contour;
+                if (s.getContourAt(k, contour))
+                    DrawContour(&dc, contour);
             }
-        }))
-        return false;
-    if (!layer(cwndContours, [&] {
-            for (int i = 0; i < section->numSections(); ++i) {
-                ZEFTSection s;
-                if (!section->getSectionAt(i, s))
-                    continue;
-                if (!m_lockAxis)
-                    s.transformBy(m);
-                for (int k = 0; k < s.numContours(); ++k) {
-                    ZEFTContour contour;
-                    if (s.getContourAt(k, contour))
-                        DrawContour(&dc, contour);
-                }
-            }
-        }))
-        return false;
-    if (!layer(cwndPathDirection, [&] {
-            const int my = (r.top + r.bottom) / 2;
-            CPoint p[4] = {CPoint(r.left, my), CPoint(r.right, my), CPoint(r.right - 10, my - 3),
-                           CPoint(r.right - 10, my + 3)};
-            for (CPoint& q : p) {
-                QvGePoint2d model = PixelToPoint(q);
-                model.rotateBy(m_pathAngle * kDegToRad);
-                q = viaModel(PointToPixel(model));
-            }
-            dc.MoveTo(p[0]);
-            dc.LineTo(p[1]);
-            dc.LineTo(p[2]);
-            dc.MoveTo(p[1]);
-            dc.LineTo(p[3]);
-        }))
-        return false;
-    if (!layer(cwndAxes, [&] {
-            const int mx = (area.left + area.right) / 2, my = (area.top + area.bottom) / 2;
-            CPoint p[8] = {CPoint(area.left, my),           CPoint(area.right, my),
-                           CPoint(area.right - 10, my - 3), CPoint(area.right - 10, my + 3),
-                           CPoint(mx, area.bottom),         CPoint(mx, area.top),
-                           CPoint(mx - 3, area.top + 10),   CPoint(mx + 3, area.top + 10)};
-            for (CPoint& q : p) q = viaModel(q);
-            for (int k = 0; k < 8; k += 4) {
-                dc.MoveTo(p[k]);
-                dc.LineTo(p[k + 1]);
-                dc.LineTo(p[k + 2]);
-                dc.MoveTo(p[k + 1]);
-                dc.LineTo(p[k + 3]);
-            }
-        }))
-        return false;
-    ZEFTDimLineArray dimLines;
-    if (section->getAllDimLines(dimLines) && dimLines.length() > 0) {
-        if (!layer(cwndDimLines, [&] {
-                for (int i = 0; i < dimLines.length(); ++i) {
-                    ZEFTSectionDimLine line = dimLines[i];
-                    if (!m_lockAxis)
-                        line.transformBy(m);
-                    DrawDimLine(&dc, line);
-                }
-            }))
-            return false;
-    }
+        });
+    });
+    layer(cwndPathDirection, [&] {
+        const int my = (r.top + r.bottom) / 2;
+        CPoint p[4] = {CPoint(r.left, my), CPoint(r.right, my), CPoint(r.right - 10, my - 3),
+                       CPoint(r.right - 10, my + 3)};
+        for (CPoint& q : p) {
+            QvGePoint2d model = PixelToPoint(q);
+            model.rotateBy(m_pathAngle * kDegToRad);
+            q = viaModel(PointToPixel(model));
+        }
+        dc.MoveTo(p[0]);
+        dc.LineTo(p[1]);
+        dc.LineTo(p[2]);
+        dc.MoveTo(p[1]);
+        dc.LineTo(p[3]);
+    });
+    layer(cwndAxes, [&] {
+        const int mx = (area.left + area.right) / 2, my = (area.top + area.bottom) / 2;
+        CPoint p[8] = {CPoint(area.left, my),           CPoint(area.right, my),
+                       CPoint(area.right - 10, my - 3), CPoint(area.right - 10, my + 3),
+                       CPoint(mx, area.bottom),         CPoint(mx, area.top),
+                       CPoint(mx - 3, area.top + 10),   CPoint(mx + 3, area.top + 10)};
+        for (CPoint& q : p) q = viaModel(q);
+        for (int k = 0; k < 8; k += 4) {
+            dc.MoveTo(p[k]);
+            dc.LineTo(p[k + 1]);
+            dc.LineTo(p[k + 2]);
+            dc.MoveTo(p[k + 1]);
+            dc.LineTo(p[k + 3]);
+        }
+    });
+    if (dimLines.length() > 0)
+        layer(cwndDimLines, [&] {
+            for (int i = 0; i < dimLines.length(); ++i) DrawDimLine(&dc, dimLines[i], &fonts);
+        });
     ZEFTPointArray snapPoints;
-    if (section->getAllSnapPoints(snapPoints)) {
-        if (!layer(cwndSnapPoints, [&] {
-                for (int i = 0; i < snapPoints.length(); ++i) {
-                    ZEFTSectionPoint point = snapPoints[i];
-                    if (!m_lockAxis)
-                        point.transformBy(m);
-                    DrawPoint(&dc, point.getPoint());
-                }
-            }))
-            return false;
-    }
+    if (section->getAllSnapPoints(snapPoints))
+        layer(cwndSnapPoints, [&] {
+            for (int i = 0; i < snapPoints.length(); ++i) {
+                ZEFTSectionPoint point = snapPoints[i];
+                if (!m_lockAxis)
+                    point.transformBy(m);
+                DrawPoint(&dc, point.getPoint());
+            }
+        });
     return true;
 }

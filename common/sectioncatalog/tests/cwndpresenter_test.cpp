@@ -1,5 +1,7 @@
 // The section preview: set-up, fit, layers, hatch, points and dimension lines.
 
+#include "cwndtesting.h"
+
 #include <sectioncatalog/cwndpresenter.h>
 
 #include <qvhost/dbhatch.h>
@@ -9,68 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
 namespace {
 
-// Reaches the drawing steps and the paint state.
-class Probe : public ZEFTCWndPresenter {
-  public:
-    using ZEFTCWndPresenter::DrawDimLine;
-    using ZEFTCWndPresenter::DrawPoint;
-    void setFit(double scale, CPoint centre) {
-        m_scale = scale;
-        m_centre = centre;
-    }
-};
-
-// A rectangle from (x0, y0) to (x1, y1) with an optional square hole, one snap point and one
-// dimension line along the bottom.
-ZEFTCrossSection rectangle(double x0, double y0, double x1, double y1, bool hole = false,
-                           bool dimension = false) {
-    ZEFTCrossSection cs;
-    ZEFTSectionAnalyser builder;
-    EXPECT_TRUE(builder.attachSection(&cs));
-    EXPECT_TRUE(builder.createSection());
-    EXPECT_TRUE(builder.createContour(x0, y0, false));
-    EXPECT_TRUE(builder.addLine(x1, y0));
-    EXPECT_TRUE(builder.addLine(x1, y1));
-    EXPECT_TRUE(builder.addLine(x0, y1));
-    EXPECT_TRUE(builder.addLine(x0, y0));
-    if (hole) {
-        const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, r = (x1 - x0) / 8;
-        EXPECT_TRUE(builder.createContour(cx - r, cy - r, true));
-        EXPECT_TRUE(builder.addLine(cx + r, cy - r));
-        EXPECT_TRUE(builder.addLine(cx + r, cy + r));
-        EXPECT_TRUE(builder.addLine(cx - r, cy + r));
-        EXPECT_TRUE(builder.addLine(cx - r, cy - r));
-    }
-    EXPECT_TRUE(builder.addPoint(x0, y0));
-    if (dimension) {
-        EXPECT_TRUE(builder.addDimLine(ZEFTSectionDimLine::kLinear, x0, y0, x1, y0, -10, L"200",
-                                       L"B", ZEFTSectionDimLine::kAlignAuto,
-                                       ZEFTSectionDimLine::kValueAbove,
-                                       ZEFTSectionDimLine::kDirUp));
-    }
-    return cs;
-}
-
-std::vector<const mfc::DcCall*> linesIn(const mfc::Recording& r, COLORREF colour) {
-    std::vector<const mfc::DcCall*> out;
-    for (const mfc::DcCall& c : r)
-        if (c.op == mfc::DcOp::kLineTo && c.state.pen.color == colour)
-            out.push_back(&c);
-    return out;
-}
-
-bool onlyBackground(const mfc::Recording& r) {
-    for (const mfc::DcCall& c : r)
-        if (c.op == mfc::DcOp::kLineTo || c.op == mfc::DcOp::kRectangle ||
-            c.op == mfc::DcOp::kTextOut)
-            return false;
-    return true;
-}
+using cwndtest::linesIn;
+using cwndtest::onlyBackground;
+using cwndtest::Probe;
+using cwndtest::rectangle;
 
 class PreviewTest : public ::testing::Test {
   protected:
@@ -113,7 +64,7 @@ TEST_F(PreviewTest, SettingsKeepTheirRules) {
 }
 
 TEST_F(PreviewTest, BadInputPaintsAtMostTheBackground) {
-    const ZEFTCrossSection cs = rectangle(-50, -20, 50, 20);
+    const ZEFTCrossSection cs = rectangle(-50, -20, 50, 20, false, true);
     ASSERT_TRUE(preview.attachSection(&cs));
     EXPECT_FALSE(preview.drawSection());  // no window
     EXPECT_EQ(window.paintCount(), 0);
@@ -123,16 +74,19 @@ TEST_F(PreviewTest, BadInputPaintsAtMostTheBackground) {
     struct Case {
         const char* name;
         int width, height;
+        bool failing;
         mfc::GdiKind fail;
         int skip;
-        bool failing;
+        bool painted;
     };
     const Case cases[] = {
-        {"too narrow", 62, 300, mfc::GdiKind::kPen, 0, false},  // 62 - 2 * 6 = 50 fits
-        {"too low", 400, 61, mfc::GdiKind::kPen, 0, false},     // 61 - 2 * 6 = 49
-        {"brush", 400, 300, mfc::GdiKind::kBrush, 0, true},
-        {"first pen", 400, 300, mfc::GdiKind::kPen, 0, true},
-        {"third pen", 400, 300, mfc::GdiKind::kPen, 2, true},
+        {"just wide enough", 62, 300, false, mfc::GdiKind::kPen, 0, true},  // 62 - 2 * 6 = 50
+        {"too low", 400, 61, false, mfc::GdiKind::kPen, 0, false},          // 61 - 2 * 6 = 49
+        {"brush", 400, 300, true, mfc::GdiKind::kBrush, 0, false},
+        {"first pen", 400, 300, true, mfc::GdiKind::kPen, 0, false},
+        {"third pen", 400, 300, true, mfc::GdiKind::kPen, 2, false},
+        {"last pen", 400, 300, true, mfc::GdiKind::kPen, 5, false},
+        {"dimension font", 400, 300, true, mfc::GdiKind::kFont, 0, false},
     };
     for (const Case& c : cases) {
         window.setClientSize(c.width, c.height);
@@ -140,17 +94,18 @@ TEST_F(PreviewTest, BadInputPaintsAtMostTheBackground) {
             mfc::failNextCreation(c.fail, c.skip);
         const bool painted = preview.drawSection();
         mfc::clearGdiFailures();
-        if (std::string(c.name) == "too narrow") {
-            EXPECT_TRUE(painted);
-            continue;
-        }
-        EXPECT_FALSE(painted) << c.name;
-        if (c.skip == 0) {
+        EXPECT_EQ(painted, c.painted) << c.name;
+        if (!c.painted) {
             EXPECT_TRUE(onlyBackground(window.lastPaint())) << c.name;
         }
     }
-    // Extents without height paint the background only.
+    // Without the dimension layer no font is needed.
     window.setClientSize(400, 300);
+    preview.setVisible(ZEFTCWndPresenter::cwndDimLines, false);
+    mfc::failNextCreation(mfc::GdiKind::kFont);
+    EXPECT_TRUE(preview.drawSection());
+    mfc::clearGdiFailures();
+    // Extents without height paint the background only.
     ZEFTCrossSection flat;
     ASSERT_TRUE(preview.attachSection(&flat));
     EXPECT_FALSE(preview.drawSection());
@@ -165,13 +120,42 @@ TEST_F(PreviewTest, FitKeepsTheOriginInTheMiddle) {
     EXPECT_EQ(preview.getCentre(), CPoint(200, 150));
     EXPECT_DOUBLE_EQ(preview.getScale(), std::min(160.0 / 300.0, 120.0 / 200.0));
     // An offset point outside the section widens the fit.
-    preview.setWorkingPlacement(QvGePoint2d(-600, 0), 0.0);
+    ASSERT_TRUE(preview.initOffset(ZEFTSectionPoint(-600, 0), 0.0));
     ASSERT_TRUE(preview.drawSection());
     EXPECT_DOUBLE_EQ(preview.getScale(), 160.0 / 600.0);
     // Far points saturate instead of overflowing.
     EXPECT_EQ(preview.PointToPixel(QvGePoint2d(1e300, -1e300)).x,
               preview.PointToPixel(QvGePoint2d(1e301, 0)).x);
     EXPECT_GT(preview.PointToPixel(QvGePoint2d(1e12, 0)).x, 0);
+}
+
+TEST_F(PreviewTest, LockedAxisTurnsTheAxesInsteadOfTheSection) {
+    const ZEFTCrossSection cs = rectangle(-100, -50, 100, 50);
+    ASSERT_TRUE(preview.attachSection(&cs));
+    preview.defineWindow(&window);
+    struct Case {
+        bool lock;
+        bool sectionTall, axisVertical;
+    };
+    for (const Case& c : {Case{false, true, false}, Case{true, false, true}}) {
+        preview.setLockAxis(c.lock);
+        // A quarter turn: the section turns, or with the axis locked the axes turn back.
+        ASSERT_TRUE(preview.initOffset(ZEFTSectionPoint(0, 0), 90.0));
+        const mfc::Recording& r = window.lastPaint();
+        CRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+        for (const mfc::DcCall* l : linesIn(r, RGB(0, 0, 0)))
+            for (const CPoint& q : {l->from, l->to}) {
+                box.left = std::min<int>(box.left, q.x);
+                box.right = std::max<int>(box.right, q.x);
+                box.top = std::min<int>(box.top, q.y);
+                box.bottom = std::max<int>(box.bottom, q.y);
+            }
+        EXPECT_EQ(box.Height() > box.Width(), c.sectionTall) << c.lock;
+        const auto axes = linesIn(r, RGB(128, 0, 128));
+        ASSERT_FALSE(axes.empty());
+        const bool vertical = axes[0]->from.x == axes[0]->to.x;
+        EXPECT_EQ(vertical, c.axisVertical) << c.lock;
+    }
 }
 
 TEST_F(PreviewTest, PointsAreABoxAndACross) {

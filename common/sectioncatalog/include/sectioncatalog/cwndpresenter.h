@@ -9,6 +9,10 @@
 #include <sectioncatalog/export.h>
 #include <sectionshapes/builder.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 class ZEFTSection;
 
 class SECTIONCATALOG_API ZEFTCWndPresenter : public ZEFTSectionPresenter {
@@ -27,6 +31,20 @@ class SECTIONCATALOG_API ZEFTCWndPresenter : public ZEFTSectionPresenter {
         cwndPathDirection = 512,
     };
     static constexpr int kNumColors = 10;
+
+    // The fonts of the dimension texts of one paint, by text angle in tenths of a degree. A
+    // paint makes them all before it draws, so that a font that cannot be made stops the paint
+    // before anything but the background is drawn.
+    class DimFonts {
+      public:
+        // The font of that angle, made on first use; null when it cannot be made.
+        CFont* get(int tenths);
+        // Every font the line will select; false when one cannot be made.
+        [[nodiscard]] bool prepare(const ZEFTSectionDimLine& line);
+
+      private:
+        std::vector<std::pair<int, std::unique_ptr<CFont>>> m_fonts;
+    };
 
     ZEFTCWndPresenter();
     ZEFTCWndPresenter(const ZEFTCWndPresenter& other);
@@ -48,19 +66,38 @@ class SECTIONCATALOG_API ZEFTCWndPresenter : public ZEFTSectionPresenter {
     int getHatchType() const { return m_hatchType; }
     bool setHatchAngle(double degrees);
     double getHatchAngle() const { return m_hatchAngle; }
-    void setOffsetPrecision(double step) { m_offsetPrecision = step; }
+    // Rounding steps of the placement; the magnitude is kept, a step of 0 leaves values as they
+    // are and a step that is not finite is ignored.
+    void setOffsetPrecision(double step);
     double getOffsetPrecision() const { return m_offsetPrecision; }
-    void setAnglePrecision(double step) { m_anglePrecision = step; }
+    void setAnglePrecision(double step);
     double getAnglePrecision() const { return m_anglePrecision; }
-    void setPathAnglePrecision(double step) { m_pathAnglePrecision = step; }
+    void setPathAnglePrecision(double step);
     double getPathAnglePrecision() const { return m_pathAnglePrecision; }
-    void setAlternateRotation(bool on) { m_alternateRotation = on; }
+    bool setAlternateRotation(bool on);
     bool getAlternateRotation() const { return m_alternateRotation; }
-    // Repaints only when the value changes.
+    // Takes over the placement and repaints only when the value changes.
     void setLockAxis(bool on);
     bool getLockAxis() const { return m_lockAxis; }
+    void setPathAngle(double degrees);
+    // Replaces the offset and angle overrides of the base (null removes one) and shows them;
+    // with Ctrl down or the alternate rotation the offset turns with a changed angle.
+    [[nodiscard]] bool setOffset(const ZEFTSectionPoint* point, const double* angle);
+    // Sets both overrides; a labelled offset turns with a changed angle.
+    [[nodiscard]] bool initOffset(const ZEFTSectionPoint& point, double angle);
+    bool isLeftPressed() const { return m_leftPressed; }
+    bool isRightPressed() const { return m_rightPressed; }
+
+    // Mouse messages of the preview control; flags 4 (Shift) and 8 (Ctrl), client pixels. Those
+    // with a result answer true when a step was applied (and, on release, stored).
+    void OnLButtonDown(unsigned int flags, CPoint point);
+    bool OnMouseMove(unsigned int flags, CPoint point);
+    bool OnLButtonUp(unsigned int flags, CPoint point);
+    void OnRButtonDown(unsigned int flags, CPoint point);
+    bool OnRButtonUp(unsigned int flags, CPoint point);
+    void OnMouseWheel(unsigned int flags, short delta, CPoint point);
+
     // The working placement shown by the preview (model units, degrees).
-    void setWorkingPlacement(const QvGePoint2d& offset, double angle);
     QvGePoint2d getWorkingOffset() const { return m_offsetPoint; }
     double getWorkingAngle() const { return m_angle; }
     double getPathAngle() const { return m_pathAngle; }
@@ -87,8 +124,27 @@ class SECTIONCATALOG_API ZEFTCWndPresenter : public ZEFTSectionPresenter {
 
   protected:
     const ZEFTCrossSection* current() const;
+    // A window and a present current cross-section.
+    bool isReady() const { return m_window != nullptr && current() != nullptr; }
+
+    // Screen angle of a pixel vector in degrees; y grows downward, so clockwise on screen.
+    static double scrAngle(CPoint v);
+    // To a multiple of step, halves away from zero; a step of 0 keeps the value.
+    static double roundValue(double value, double step);
+    // Zoom factor of one wheel message; 1 for a delta of 0.
+    static double wheelFactor(short delta);
     QvGeMatrix2d placement() const;
     QvGePoint2d throughInversePlacement(const CPoint& q) const;
+
+    // The placement as the base or the current cross-section holds it, into the working copy.
+    void takeOverPlacement();
+    void storeOffset(ZEFTSectionPoint::eOffsetLabel dx, ZEFTSectionPoint::eOffsetLabel dy);
+    void storeOffset();
+    void storeAngle();
+    CPoint rotationCentre() const;
+    double turnDelta(CPoint point, double& screenAngle) const;
+    // |x - press| and |y - press| both below 2 pixels keeps a click a click.
+    void updateClick(CPoint point);
 
     void DrawLine(CPaintDC* dc, const QvGePoint2d& p) const;
     void DrawArc(CPaintDC* dc, const QvGeCircArc2d& arc) const;
@@ -96,9 +152,12 @@ class SECTIONCATALOG_API ZEFTCWndPresenter : public ZEFTSectionPresenter {
     void DrawPoint(CPaintDC* dc, const QvGePoint2d& p) const;
     void DrawArrow(CPaintDC* dc, const QvGePoint2d& tip, const QvGeVector2d& dir) const;
     bool FillSection(CPaintDC* dc, const ZEFTSection& section) const;
-    void DrawDimLine(CPaintDC* dc, ZEFTSectionDimLine& line) const;
-    void DrawLinearDimLine(CPaintDC* dc, ZEFTSectionDimLine& line) const;
-    void DrawRadialDimLine(CPaintDC* dc, ZEFTSectionDimLine& line) const;
+    // Without fonts of the paint each line makes and deletes its own.
+    void DrawDimLine(CPaintDC* dc, ZEFTSectionDimLine& line, DimFonts* fonts = nullptr) const;
+    void DrawLinearDimLine(CPaintDC* dc, ZEFTSectionDimLine& line, DimFonts* fonts = nullptr) const;
+    void DrawRadialDimLine(CPaintDC* dc, ZEFTSectionDimLine& line, DimFonts* fonts = nullptr) const;
+    // Text angle of a dimension line in tenths of a degree, 0 to 3599.
+    static int dimTextAngle(const ZEFTSectionDimLine& line);
 
     CWnd* m_window = nullptr;                    // not owned
     double m_margins[4] = {0.1, 0.1, 0.1, 0.1};  // left, right, top, bottom
@@ -106,6 +165,7 @@ class SECTIONCATALOG_API ZEFTCWndPresenter : public ZEFTSectionPresenter {
     bool m_lockAxis = false;
     bool m_alternateRotation = false;
     QvGePoint2d m_offsetPoint;
+    // The working angle; it hides the base's angle override of the same name.
     double m_angle = 0.0;
     double m_pathAngle = 0.0;
     bool m_clickOrSnap = false;

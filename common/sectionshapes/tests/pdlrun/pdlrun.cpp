@@ -21,6 +21,7 @@
 #include <qvhost/dbregion.h>
 #include <sectionshapes/contour.h>
 #include <sectionshapes/pdl.h>
+#include <sectionshapes/pdlconstant.h>
 #include <sectionshapes/section.h>
 #include <sectionshapes/solidbody.h>
 #include <sharedmodel/path.h>
@@ -76,47 +77,6 @@ std::string utf8(const std::wstring& text) {
     return out;
 }
 
-// Lenient UTF-8: a byte that starts no valid sequence stands for itself.
-std::wstring widen(const std::string& bytes) {
-    std::wstring out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        int extra = 0;
-        std::uint32_t c = b;
-        if (b >= 0xC2 && b <= 0xDF) {
-            extra = 1;
-            c = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            extra = 2;
-            c = b & 0x0F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            extra = 3;
-            c = b & 0x07;
-        }
-        bool ok = extra > 0 && i + static_cast<std::size_t>(extra) < bytes.size();
-        if (ok) {
-            for (int k = 1; k <= extra; ++k) {
-                const auto n = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-                if ((n & 0xC0) != 0x80) {
-                    ok = false;
-                    break;
-                }
-                c = (c << 6) | (n & 0x3F);
-            }
-        }
-        if (ok && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)) {
-            out += static_cast<wchar_t>(c);
-            i += static_cast<std::size_t>(extra) + 1;
-        } else {
-            out += static_cast<wchar_t>(b);
-            ++i;
-        }
-    }
-    return out;
-}
-
 bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -125,25 +85,12 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
                 error = "--const needs NAME=VALUE";
                 return false;
             }
-            const std::string nv = argv[++i];
-            const std::size_t eq = nv.find('=');
-            if (eq == std::string::npos || eq == 0) {
-                error = "--const needs NAME=VALUE";
-                return false;
-            }
-            const std::string value = nv.substr(eq + 1);
+            std::wstring name;
             double v = 0.0;
-            const char* begin = value.c_str();
-            if (!value.empty() && value[0] == '+') {
-                ++begin;
-            }
-            const char* end = value.c_str() + value.size();
-            const auto r = std::from_chars(begin, end, v);
-            if (r.ec != std::errc() || r.ptr != end) {
-                error = "not a number: " + value;
+            if (!parsePdlConstant(argv[++i], name, v, error)) {
                 return false;
             }
-            o.constants.emplace_back(widen(nv.substr(0, eq)), v);
+            o.constants.emplace_back(name, v);
         } else if (a == "--props") {
             o.props = true;
         } else if (a == "--sweep") {
@@ -366,7 +313,7 @@ int main(int argc, char** argv) {
     if (!readScript(options.file, bytes)) {
         return usage(("cannot read " + options.file).c_str());
     }
-    const std::wstring text = widen(bytes);
+    const std::wstring text = widenPdlText(bytes);
 
     ZEFTCrossSection cs;
     ZEFTPDLAnalyser analyser;
