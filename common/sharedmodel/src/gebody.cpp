@@ -230,6 +230,21 @@ Vstr::ErrorStatus Body::transformBy(const QvGeMatrix3d& matrix) {
     return Transform(matrix) ? Vstr::eOk : Vstr::eGeneralModelingFailure;
 }
 
+std::unique_ptr<QvDb3dSolid> Body::MakeOvk() const {
+    if (m_body.isNull()) {
+        return nullptr;
+    }
+    try {
+        auto solid = std::make_unique<QvDb3dSolid>();
+        if (solid->createFromBody(m_body) != Vstr::eOk) {
+            return nullptr;
+        }
+        return solid;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 Vstr::ErrorStatus Body::dwgOutFields(QvDbDwgFiler* filer) const {
     if (filer == nullptr) {
         return Vstr::eNoInputFiler;
@@ -430,6 +445,25 @@ void MultiBody::Rotate(const QvGeLine3d& axis, double angle) {
 
 Vstr::ErrorStatus MultiBody::transformBy(const QvGeMatrix3d& matrix) {
     return Transform(matrix) ? Vstr::eOk : Vstr::eGeneralModelingFailure;
+}
+
+std::unique_ptr<QvDb3dSolid> MultiBody::MakeOvk() const {
+    std::unique_ptr<QvDb3dSolid> result;
+    for (const Body* b : m_bodies) {
+        if (b->IsNull()) {
+            continue;
+        }
+        std::unique_ptr<QvDb3dSolid> solid = b->MakeOvk();
+        if (solid == nullptr) {
+            return nullptr;
+        }
+        if (result == nullptr) {
+            result = std::move(solid);
+        } else if (result->booleanOper(QvDb::kBoolUnite, solid.get()) != Vstr::eOk) {
+            return nullptr;
+        }
+    }
+    return result;
 }
 
 EBodyInterferenceType MultiBody::Interfere(const MultiBody& other) const {

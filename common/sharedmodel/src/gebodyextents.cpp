@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gebodyutil.h"
+#include "sharedmodel/bodyiter.h"
 #include "sharedmodel/gebodyquery.h"
 #include "sharedmodel/gebody.h"
 #include "sharedmodel/polyutil.h"
@@ -182,6 +183,120 @@ bool Body::GetBoundingBox(const QvGeMatrix3d& cs, BoundingBox& box) const {
 
 namespace {
 
+// Index among the axes not yet taken with the largest |axis . direction| (the first wins a tie).
+int PickAxis(const QvGeVector3d (&axes)[3], const bool (&taken)[3], const QvGeVector3d& direction) {
+    int best = -1;
+    double bestDot = -1.0;
+    for (int k = 0; k < 3; ++k) {
+        const double dot = std::fabs(axes[k].dotProduct(direction));
+        if (!taken[k] && dot > bestDot) {
+            best = k;
+            bestDot = dot;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+// The frame follows the arc: along the path, towards its centre, along its normal. The cs axes
+// are matched to that frame at the path's start, and each cs axis then receives the frame
+// coordinate measured along its own direction carried round the arc. (Matching by a plain
+// permutation of frame coordinates would swap ranges for a cyclic choice of axes and flip them
+// for a cs axis that points against the frame.)
+bool Body::GetBoundingBox(const SingleSegment3d& path, const QvGeMatrix3d& cs,
+                          BoundingBox& box) const {
+    QvGeCircArc3d arc;
+    if (path.GetSegmentType() != eArc || !path.GetCircArcSegment(&arc, false) ||
+        arc.normal().isZeroLength()) {
+        return GetBoundingBox(cs, box);
+    }
+    const QvGeVector3d n = arc.normal().normal();
+    const QvGeVector3d t0 = path.StartDir().normal();
+    if (t0.isZeroLength()) {
+        return GetBoundingBox(cs, box);
+    }
+    const QvGeVector3d f1 = n.crossProduct(t0);
+
+    QvGePoint3d origin;
+    QvGeVector3d axes[3];
+    cs.getCoordSystem(origin, axes[0], axes[1], axes[2]);
+    for (QvGeVector3d& a : axes) {
+        a = a.normal();
+    }
+    bool taken[3] = {false, false, false};
+
+    const int j0 = PickAxis(axes, taken, t0);
+    if (j0 < 0) {
+        return false;
+    }
+    taken[j0] = true;
+    const double s0 = axes[j0].dotProduct(t0) > 0.0 ? 1.0 : -1.0;
+    // Line the chosen axis, as it points along the path, up with the start direction.
+    const QvGeMatrix3d align = (axes[j0] * s0).rotateTo(t0);
+    for (QvGeVector3d& a : axes) {
+        a.transformBy(align);
+    }
+
+    const int j1 = PickAxis(axes, taken, f1);
+    if (j1 < 0) {
+        return false;
+    }
+    taken[j1] = true;
+    const int j2 = PickAxis(axes, taken, n);
+    if (j2 < 0) {
+        return false;
+    }
+    // Angle about the start direction from the frame's centre-ward axis to cs axis j1.
+    const double alpha =
+        std::atan2(f1.crossProduct(axes[j1]).dotProduct(t0), f1.dotProduct(axes[j1]));
+    QvGeVector3d r0 = n;
+    r0.rotateBy(alpha, t0);
+    const double s2 = axes[j2].dotProduct(r0) > 0.0 ? 1.0 : -1.0;
+
+    bool any = false;
+    double lo[2] = {0.0, 0.0};
+    double hi[2] = {0.0, 0.0};
+    for (EdgeIterator edge(&m_body); !edge.IsEnd(); ++edge) {
+        const QvGePoint3d p = bodyutil::ToQv(edge->point());
+        const QvGePoint3d c = path.GetClosestPoint(p);
+        const QvGeVector3d t = path.GetTangent(c);
+        const QvGeVector3d d = p - c;
+        QvGeVector3d r = n;
+        r.rotateBy(alpha, t);
+        // Across the path: along the carried cs axis j1 (r x t) and along r.
+        const double across[2] = {d.dotProduct(r.crossProduct(t)), d.dotProduct(r)};
+        for (int k = 0; k < 2; ++k) {
+            if (!any || across[k] < lo[k]) {
+                lo[k] = across[k];
+            }
+            if (!any || across[k] > hi[k]) {
+                hi[k] = across[k];
+            }
+        }
+        any = true;
+    }
+    if (!any) {
+        return false;
+    }
+
+    double minimum[3];
+    double maximum[3];
+    const double length = path.GetLength();
+    minimum[j0] = s0 > 0.0 ? 0.0 : -length;
+    maximum[j0] = s0 > 0.0 ? length : 0.0;
+    minimum[j1] = lo[0];
+    maximum[j1] = hi[0];
+    minimum[j2] = s2 > 0.0 ? lo[1] : -hi[1];
+    maximum[j2] = s2 > 0.0 ? hi[1] : -lo[1];
+    box.SetFromExtents(QvDbExtents(QvGePoint3d(minimum[0], minimum[1], minimum[2]),
+                                   QvGePoint3d(maximum[0], maximum[1], maximum[2])),
+                       cs);
+    return true;
+}
+
+namespace {
+
 // Face plane met by a ray from the point along the direction, and where the ray's line meets it.
 bool RayFace(const OvkModeler::Body& body, const QvGePoint3d& from, const QvGeVector3d& dir,
              QvGePlane& plane, QvGePoint3d& meet) {
@@ -293,6 +408,23 @@ bool MultiBody::GetBoundingBox(const QvGeMatrix3d& cs, BoundingBox& box) const {
     for (const Body* b : m_bodies) {
         BoundingBox one;
         if (b->GetBoundingBox(cs, one)) {
+            if (any) {
+                box.Extend(one);
+            } else {
+                box = one;
+                any = true;
+            }
+        }
+    }
+    return any;
+}
+
+bool MultiBody::GetBoundingBox(const SingleSegment3d& path, const QvGeMatrix3d& cs,
+                               BoundingBox& box) const {
+    bool any = false;
+    for (const Body* b : m_bodies) {
+        BoundingBox one;
+        if (b->GetBoundingBox(path, cs, one)) {
             if (any) {
                 box.Extend(one);
             } else {

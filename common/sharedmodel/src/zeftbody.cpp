@@ -6,6 +6,7 @@
 
 #include <qvhost/dbfiler.h>
 
+#include "sharedmodel/bodydraw.h"
 #include "sharedmodel/bodystream.h"
 #include "sharedmodel/zeftzlib.h"
 
@@ -137,4 +138,32 @@ Vstr::ErrorStatus ZeFTBody::dwgInFields(CompressedBody* node, int) {
         return Vstr::eGeneralModelingFailure;
     }
     return Vstr::eOk;
+}
+
+// --- drawing -----------------------------------------------------------------------------------
+
+void ZeFTBody::DrawTriangles(const OvkModeler::Body& body, QvGiWorldDraw* worldDraw,
+                             ZeFTMachFilterArray* filter, const QvGeMatrix3d* placement) {
+    ZeFTBodyDraw::DrawTriangles(body, worldDraw, filter, placement);
+}
+
+void ZeFTBody::DrawEdges(const OvkModeler::Body& body, QvGiWorldDraw* worldDraw,
+                         ZeFTMachFilterArray* filter, const QvGeMatrix3d* placement) {
+    ZeFTBodyDraw::DrawEdges(body, worldDraw, filter, placement);
+}
+
+bool ZeFTBody::HideDisplay(const OvkModeler::Body& body, QvGiViewportDraw* viewportDraw,
+                           const OvkModeler::Transf3d& view) {
+    return ZeFTBodyDraw::HideDisplay(body, viewportDraw, view);
+}
+
+bool ZeFTBody::HideDisplay(const OvkModeler::Transf3d& view,
+                           OvkModeler::OutputPolylineCallback* callback, bool flag,
+                           int improvement) const {
+    return ZeFTBodyDraw::HideDisplay(*this, view, callback, flag, improvement);
+}
+
+bool ZeFTBody::ProjectContours(const OvkModeler::Body& body, const OvkModeler::Transf3d& view,
+                               QvArray<void*>& curves) {
+    return ZeFTBodyDraw::ProjectContours(body, view, curves);
 }

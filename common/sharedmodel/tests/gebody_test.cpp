@@ -1,4 +1,4 @@
-// Modeller body and multi-body values: copies, caches, transformation and filing.
+// Modeller body and multi-body values: copies, caches, transformation, filing and host solids.
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <modeler/ovkmodeler.h>
 
@@ -255,6 +256,71 @@ TEST(MultiBody, InterferenceOfPairs) {
     EXPECT_EQ(a.Interfere(apart), ZeftGe::eNoInterference);
     EXPECT_EQ(a.Interfere(touching), ZeftGe::eTouch);
     EXPECT_EQ(a.Interfere(both), ZeftGe::eInterfere);
+}
+
+// --- host solids --------------------------------------------------------------------------------
+
+double SolidVolume(const QvDb3dSolid& solid) {
+    double volume = 0.0;
+    EXPECT_EQ(solid.getVolume(volume), Vstr::eOk);
+    return volume;
+}
+
+// A box whose first edge no longer answers its partner: not null, but no sound solid.
+OvkModeler::Body BrokenBox() {
+    OvkModeler::Body box = Box(1, 1, 1);
+    box.faceList()->edgeLoop()->setPartner(nullptr);
+    return box;
+}
+
+TEST(GeBodySolid, BodyBecomesAnEqualHostSolid) {
+    const Body body(Box(1, 2, 3, Point3d(4, 0, 0)));
+    const std::unique_ptr<QvDb3dSolid> solid = body.MakeOvk();
+    ASSERT_NE(solid, nullptr);
+    EXPECT_TRUE(solid->isValidSolid());
+    EXPECT_EQ(solid->numFaces(), 6);
+    EXPECT_NEAR(SolidVolume(*solid), 6.0, 1e-9);
+    QvDbExtents ext;
+    ASSERT_EQ(solid->getGeomExtents(ext), Vstr::eOk);
+    EXPECT_NEAR(ext.minPoint().x, 4.0, 1e-9);
+    EXPECT_FALSE(body.IsNull());  // the body keeps its solid
+}
+
+TEST(GeBodySolid, NullOrUnsoundBodyGivesNoSolid) {
+    EXPECT_EQ(Body().MakeOvk(), nullptr);
+    EXPECT_EQ(Body(BrokenBox()).MakeOvk(), nullptr);
+}
+
+TEST(GeBodySolid, MultiBodyUnitesItsBodies) {
+    struct Case {
+        const char* name;
+        std::vector<OvkModeler::Body> bodies;
+        double volume;  // < 0: no solid
+    };
+    const std::vector<Case> cases = {
+        {"apart", {Box(1, 1, 1), Box(2, 1, 1, Point3d(5, 0, 0))}, 3.0},
+        {"overlapping", {Box(2, 2, 2), Box(2, 2, 2, Point3d(1, 0, 0))}, 12.0},
+        {"null bodies add nothing", {OvkModeler::Body(), Box(1, 1, 1), OvkModeler::Body()}, 1.0},
+        {"only null bodies", {OvkModeler::Body(), OvkModeler::Body()}, -1.0},
+        {"no bodies", {}, -1.0},
+        // Leaving the unsound body out would pass a part for the whole.
+        {"an unsound body", {Box(1, 1, 1), BrokenBox()}, -1.0},
+    };
+    for (const Case& c : cases) {
+        MultiBody multi;
+        multi.SetBodyCount(0);
+        for (const OvkModeler::Body& b : c.bodies) {
+            multi.AppendBody(new Body(b));
+        }
+        const std::unique_ptr<QvDb3dSolid> solid = multi.MakeOvk();
+        if (c.volume < 0.0) {
+            EXPECT_EQ(solid, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(solid, nullptr) << c.name;
+        EXPECT_NEAR(SolidVolume(*solid), c.volume, 1e-9) << c.name;
+        EXPECT_TRUE(solid->isValidSolid()) << c.name;
+    }
 }
 
 }  // namespace

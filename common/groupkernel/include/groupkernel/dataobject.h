@@ -160,6 +160,21 @@ class GROUPKERNEL_API ZeFTDataObject : public ZeFTDbObject, public KdIData, publ
     virtual bool SetFinishingOfSurface(const wchar_t*) { return false; }
     virtual QvDbObjectId GetMaterialId() { return QvDbObjectId::kNull; }
 
+    // --- Bodies: the base has none; steel classes answer their own ---------------------------
+    // One shared empty body, never changed.
+    virtual const class ZeFTBody& GetBody() const;
+    virtual const ZeFTBody& GetPlaneBody() const;
+    // The given body comes back empty.
+    virtual void GetCollisionBody(ZeFTBody& body) const;
+    // The given solid comes back empty.
+    virtual void GetOVKBody(class QvDb3dSolid& solid) const;
+    virtual void GetOVKCollision(QvDb3dSolid& solid) const;
+
+  protected:
+    // The bodies the body cache file keeps for this object; the base adds none.
+    virtual void GetSavedBodies(QvArray<ZeFTBody*>& bodies) const;
+
+  public:
     // --- Multiplier ----------------------------------------------------------------------------
     virtual eMultiplification isIntendedToMultiply() { return kNoMultiplication; }
     virtual Qv::UInt32 getMultiplier() const { return m_multiplier; }

@@ -5,10 +5,12 @@
 // sections on them go through the body processors (bodyprocessor.h).
 
 #include <modeler/ovkmodeler.h>
+#include <qvhost/db3dsolid.h>
 #include <qvhost/dbextents.h>
 #include <qvhost/gelinear3d.h>
 #include <qvhost/gemat3d.h>
 
+#include <memory>
 #include <vector>
 
 #include "sharedmodel/attributes.h"
@@ -72,9 +74,17 @@ class SHAREDMODEL_API Body : public ZeftBaseAttribute {
     bool GetAxis(const QvGeVector3d& direction, SingleSegment3d& axis) const;
     // Ranges are signed distances from the system's origin along its axes.
     bool GetBoundingBox(const QvGeMatrix3d& cs, BoundingBox& box) const;
+    // The box measured along an arc path: the range along the path (0 to its length) goes to
+    // the cs axis nearest the path's start direction, the distances across the path to the two
+    // others, each with the sign of its cs axis. Any other path gives the box in cs.
+    bool GetBoundingBox(const SingleSegment3d& path, const QvGeMatrix3d& cs,
+                        BoundingBox& box) const;
     // Extends or trims both ends of the path to the body: to the faces that rays from the ends
     // meet, or (byBoundingBox) to the ends of the body's box along the path.
     void ExtendPath(SingleSegment3d& path, bool byBoundingBox) const;
+
+    // A new host solid holding a copy of the body; null for a null or invalid body.
+    std::unique_ptr<QvDb3dSolid> MakeOvk() const;
 
     // Filing: a newer version answers 301; a compressed record that cannot be restored answers
     // 153 and leaves the body as it was.
@@ -126,6 +136,13 @@ class SHAREDMODEL_API MultiBody : public ZeftBaseAttribute {
     bool GetCenter(QvGePoint3d& center) const;
     bool GetAxis(const QvGeVector3d& direction, SingleSegment3d& axis) const;
     bool GetBoundingBox(const QvGeMatrix3d& cs, BoundingBox& box) const;
+    bool GetBoundingBox(const SingleSegment3d& path, const QvGeMatrix3d& cs,
+                        BoundingBox& box) const;
+
+    // The union of the bodies as one new host solid; null bodies add nothing. Null when no body
+    // gives a solid, or when a body cannot be converted or united: a solid missing one of the
+    // bodies would pass for the whole.
+    std::unique_ptr<QvDb3dSolid> MakeOvk() const;
 
     // eInterfere as soon as one pair interferes, else eTouch when one pair touches, else
     // eNoInterference; eInterferenceFailed when the modeller fails on a pair.

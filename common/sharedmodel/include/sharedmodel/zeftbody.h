@@ -19,6 +19,9 @@
 #include "sharedmodel/export.h"
 
 class QvDbDwgFiler;
+class QvGiViewportDraw;
+class QvGiWorldDraw;
+class ZeFTMachFilterArray;
 
 class SHAREDMODEL_API ZeFTBody : public ZeFTRxObject {
   public:
@@ -195,6 +198,24 @@ class SHAREDMODEL_API ZeFTBody : public ZeFTRxObject {
     // no shell to hold it (the cavity is then kept as an element of its own).
     [[nodiscard]] bool SplitToComplexes(QvArray<ZeFTBodyShell>& shells) const;
     static int compareBodiesByVolume(const void* a, const void* b);
+
+    // --- drawing (ZeFTBodyDraw, bodydraw.h, does the work).
+    static void DrawTriangles(const OvkModeler::Body& body, QvGiWorldDraw* worldDraw,
+                              ZeFTMachFilterArray* filter, const QvGeMatrix3d* placement);
+    static void DrawEdges(const OvkModeler::Body& body, QvGiWorldDraw* worldDraw,
+                          ZeFTMachFilterArray* filter, const QvGeMatrix3d* placement);
+    // Visible lines in the traits' linetype, hidden ones dashed; false when the modeller refused.
+    [[nodiscard]] static bool HideDisplay(const OvkModeler::Body& body,
+                                          QvGiViewportDraw* viewportDraw,
+                                          const OvkModeler::Transf3d& view);
+    // The modeller's hidden-line run of this body (no copy) into the caller's callback.
+    [[nodiscard]] bool HideDisplay(const OvkModeler::Transf3d& view,
+                                   OvkModeler::OutputPolylineCallback* callback, bool flag,
+                                   int improvement) const;
+    // Appends the projected outline as new host 2D curves the caller deletes.
+    [[nodiscard]] static bool ProjectContours(const OvkModeler::Body& body,
+                                              const OvkModeler::Transf3d& view,
+                                              QvArray<void*>& curves);
 
   protected:
     void GetEdgesXXX(QvArray<QvGeLineSeg3d*>& segments, eEdgeType type,
