@@ -92,87 +92,6 @@ void recolourFaces(ZeFTBody& body, const QvGePoint3d& point, const QvGeVector3d&
     for (OvkModeler::Face* face : faces) face->setColor(OvkModeler::gDefaultColor);
 }
 
-// Whether all path segments are lines or arcs; the path plane when they lie in one.
-ZeFTPath::Planarity pathPlanarity(const ZeFTPath& path, QvGePlane* plane) {
-    if (path.isSpiral())
-        return ZeFTPath::kSpiral;
-    const unsigned n = path.numVerts();
-    if (n < 2)
-        return ZeFTPath::kInvalid;
-    bool arcs = false;
-    for (unsigned i = 0; i + 1 < n; ++i) {
-        const QvDbPolyline::SegType type = path.segType(i);
-        if (type != QvDbPolyline::kLine && type != QvDbPolyline::kArc)
-            return ZeFTPath::kInvalid;
-        arcs = arcs || type == QvDbPolyline::kArc;
-    }
-    const QvGeTol& tol = ZeFTPath::tolerance();
-    const QvGePoint3d p0 = path.first().point;
-    QvGeVector3d dir;
-    QvGeVector3d normal;
-    for (unsigned i = 1; i < n; ++i) {
-        const QvGeVector3d v = path[static_cast<int>(i)].point - p0;
-        if (dir.isZeroLength(tol)) {
-            dir = v;
-            continue;
-        }
-        const QvGeVector3d c = dir.normal().crossProduct(v);
-        if (!c.isZeroLength(tol)) {
-            normal = c;
-            break;
-        }
-    }
-    if (!arcs && normal.isZeroLength(tol))
-        return n == 2 ? ZeFTPath::kStraight : ZeFTPath::kLinear;
-    for (unsigned i = 0; normal.isZeroLength(tol) && i + 1 < n; ++i)
-        if (path.segType(i) == QvDbPolyline::kArc)
-            normal = path[static_cast<int>(i)].normal;
-    if (normal.isZeroLength(tol))
-        return ZeFTPath::kNonPlanar;
-    const QvGePlane found(p0, normal.normal());
-    for (unsigned i = 0; i < n; ++i) {
-        const ZeFTPath::Vertex v = path[static_cast<int>(i)];
-        if (found.distanceTo(v.point) > tol.equalPoint())
-            return ZeFTPath::kNonPlanar;
-        if (i + 1 < n && path.segType(i) == QvDbPolyline::kArc &&
-            !v.normal.isParallelTo(found.normal(), tol))
-            return ZeFTPath::kNonPlanar;
-    }
-    if (plane != nullptr)
-        *plane = found;
-    return ZeFTPath::kPlanar;
-}
-
-// Writes a planar path into pl (its normal the plane's, arcs turned to match it); surplus
-// vertices removed, last bulge 0.
-void writePathPolyline(const ZeFTPath& path, const QvGePlane& plane, QvDbPolyline& pl) {
-    const QvGeVector3d normal = plane.normal();
-    const QvGeMatrix3d toPlane = QvGeMatrix3d::worldToPlane(normal);
-    const unsigned n = path.numVerts();
-    while (pl.numVerts() > n) (void)pl.removeVertexAt(pl.numVerts() - 1);
-    (void)pl.setNormal(normal);
-    double elevation = 0.0;
-    for (unsigned i = 0; i < n; ++i) {
-        const ZeFTPath::Vertex v = path[static_cast<int>(i)];
-        QvGePoint3d local = v.point;
-        local.transformBy(toPlane);
-        if (i == 0)
-            elevation = local.z;
-        double bulge = i + 1 < n ? v.bulge : 0.0;
-        if (bulge != 0.0 && v.normal.dotProduct(normal) < 0.0)
-            bulge = -bulge;
-        const QvGePoint2d p(local.x, local.y);
-        if (i < pl.numVerts()) {
-            (void)pl.setPointAt(i, p);
-            (void)pl.setBulgeAt(i, bulge);
-        } else {
-            (void)pl.addVertexAt(i, p, bulge);
-        }
-    }
-    (void)pl.setClosed(false);
-    (void)pl.setElevation(elevation);
-}
-
 // The polyline of the path block in the working drawing, made on first use; null when the
 // drawing cannot give it. The polyline comes open for write.
 QvDbPolyline* openPathPolyline() {
@@ -581,8 +500,7 @@ bool ZEFT3DPresenter::createOVKBody(QvDb3dSolid& solid, const ZeFTPath& path,
     if (region == nullptr || region->transformBy(frame) != Vstr::eOk)
         return false;
 
-    QvGePlane plane;
-    switch (pathPlanarity(path, &plane)) {
+    switch (path.planarity()) {
         case ZeFTPath::kInvalid:
             return false;
         case ZeFTPath::kStraight:
@@ -600,7 +518,11 @@ bool ZEFT3DPresenter::createOVKBody(QvDb3dSolid& solid, const ZeFTPath& path,
             QvDbPolyline* pl = openPathPolyline();
             if (pl == nullptr)
                 return false;
-            writePathPolyline(path, plane, *pl);
+            (void)pl->setClosed(false);
+            if (path.getPolyline(*pl) != ZeFTPath::kPlanar) {
+                (void)pl->close();
+                return false;
+            }
             QvDb3dSolid piece;
             const Vstr::ErrorStatus es = piece.extrudeAlongPath(region.get(), pl, 0.0);
             (void)pl->close();

@@ -35,6 +35,10 @@ void dropRepeatedPoints(QvArray<QvGePoint3d>& points, int from,
     }
 }
 
+}  // namespace
+
+namespace ZeFTPathImpl {
+
 bool onArc(const QvGeCircArc3d& arc, const QvGePoint3d& p, const QvGeTol& tol) {
     return arc.closestPointTo(p).isEqualTo(p, tol);
 }
@@ -109,6 +113,10 @@ int arcArc(const QvGeCircArc3d& a, const QvGeCircArc3d& b, QvGePoint3d out[2], c
             out[n++] = cut[i];
     return n;
 }
+
+}  // namespace ZeFTPathImpl
+
+namespace {
 
 // Adds the meeting points of two pieces (arcs: the second point, then the first); true when
 // any was found.
@@ -487,7 +495,8 @@ Vstr::ErrorStatus ZeFTPath::intersectWithEntity(const QvDbEntity* entity, QvDb::
     }
     const int from = points.length();
     Vstr::ErrorStatus status = Vstr::eOk;
-    for (const auto& e : mine) status = hostIntersect(*e, entity, type, projPlane, points, otherMarker);
+    for (const auto& e : mine)
+        status = hostIntersect(*e, entity, type, projPlane, points, otherMarker);
     if (isSpiral())
         dropRepeatedPoints(points, from);  // neighbouring chords share their ends
     return status;
@@ -512,7 +521,8 @@ Vstr::ErrorStatus ZeFTPath::intersectWithPath(const ZeFTPath& other, QvDb::Inter
     collect(other, otherMarker, theirs);
     Vstr::ErrorStatus status = Vstr::eOk;
     for (const auto& a : mine)
-        for (const auto& b : theirs) status = hostIntersect(*a, b.get(), type, projPlane, points, 0);
+        for (const auto& b : theirs)
+            status = hostIntersect(*a, b.get(), type, projPlane, points, 0);
     return status;
 }
 

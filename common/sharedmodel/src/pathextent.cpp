@@ -18,7 +18,7 @@ ZeFTPath::Planarity ZeFTPath::getSplineFitData(QvArray<QvGePoint3d>& points,
                                                QvGeVector3d& startTangent, QvGeVector3d& endTangent,
                                                int perTurn) const {
     if (!isSpiral() || count() < 2)
-        return kInvalid;
+        return planarity();
     const Vertex& s = m_vertices[0];
     const double theta = s.bulge;
     const double turn = std::fabs(theta);
@@ -51,7 +51,9 @@ ZeFTPath::Planarity ZeFTPath::getSpline(QvGeCubicSplineCurve3d& spline, int perT
     const Planarity result = getSplineFitData(points, start, end, perTurn);
     if (result != kSpiral)
         return result;
-    spline = QvGeCubicSplineCurve3d(points, start, end, tolerance());
+    // The curve's parameter is its chord length: the tangent directions are its end
+    // derivatives (the tangents themselves are as long as the whole spiral).
+    spline = QvGeCubicSplineCurve3d(points, start.normal(), end.normal(), tolerance());
     return result;
 }
 

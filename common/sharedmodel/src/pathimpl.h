@@ -1,7 +1,9 @@
 #pragma once
 // Helpers shared by the sweep path's source files.
 
+#include <qvhost/gearc3d.h>
 #include <qvhost/gemat3d.h>
+#include <qvhost/geplane.h>
 #include <qvhost/gevec3d.h>
 
 #include <cmath>
@@ -41,5 +43,13 @@ inline QvGeMatrix3d turnBetween(const QvGeVector3d& u, const QvGeVector3d& w,
         axis = fallbackAxis;
     return rotation(u.angleTo(w, axis), axis, through);
 }
+
+// Whether p lies on the arc (tol's equal-point distance).
+bool onArc(const QvGeCircArc3d& arc, const QvGePoint3d& p, const QvGeTol& tol);
+// Meeting points of an arc with a plane (0, 1 or 2), in the arc's order.
+int arcPlane(const QvGeCircArc3d& arc, const QvGePlane& plane, QvGePoint3d out[2],
+             const QvGeTol& tol);
+// Meeting points of two arcs (0, 1 or 2).
+int arcArc(const QvGeCircArc3d& a, const QvGeCircArc3d& b, QvGePoint3d out[2], const QvGeTol& tol);
 
 }  // namespace ZeFTPathImpl

@@ -1,5 +1,6 @@
 #include "sharedmodel/polyutil.h"
 
+#include <modeler/ovkmodeler.h>
 #include <qvhost/gelinear3d.h>
 
 #include <unistd.h>
@@ -178,6 +179,62 @@ void MakeHash(long& hash, void* buffer, int count) {
         folded ^= word;
     }
     hash = static_cast<std::int32_t>(folded);
+}
+
+namespace {
+
+double Snap(double v) {
+    // + 0.0 turns a negative zero into a positive one: equal values hash equal.
+    return std::floor(v * 100000.0 + 0.5) / 100000.0 + 0.0;
+}
+
+// Normalised, snapped, and turned to point along +x (else +y, else +z).
+OvkModeler::Vector3d CanonicalDirection(const OvkModeler::Vector3d& v) {
+    OvkModeler::Vector3d u = v.normal();
+    u = OvkModeler::Vector3d(Snap(u.x), Snap(u.y), Snap(u.z));
+    const double sign = u.x != 0.0 ? u.x : (u.y != 0.0 ? u.y : u.z);
+    if (sign < 0.0)
+        u = OvkModeler::Vector3d(0.0 - u.x, 0.0 - u.y, 0.0 - u.z);
+    return u;
+}
+
+}  // namespace
+
+long EdgeHashValue(const OvkModeler::Edge* edge) {
+    if (edge == nullptr)
+        return 0;
+    const double mm = g_eps.LengthMM();
+    long hash = 0;
+    OvkModeler::Circle3d circle;
+    if (edge->circle(circle)) {
+        OvkModeler::Point3d c = circle.centre;
+        // Compared by size: the same circle, turning either way, keeps one key.
+        if (std::fabs(circle.normal.x) < mm && std::fabs(circle.normal.y) < mm)
+            c.z = 0.0;
+        const OvkModeler::Vector3d axis = CanonicalDirection(circle.normal);
+        double values[7] = {Snap(c.x), Snap(c.y), Snap(c.z),          axis.x,
+                            axis.y,    axis.z,    Snap(circle.radius)};
+        MakeHash(hash, values, static_cast<int>(sizeof(values)));
+        return hash;
+    }
+    OvkModeler::Point3d p = edge->point();
+    OvkModeler::Vector3d d = edge->vector();
+    // Compared by size: an edge and its partner (run the other way) keep one key.
+    if (std::fabs(d.x) > mm || std::fabs(d.y) > g_eps.General()) {
+        d.z = 0.0;
+        d = d.normal();
+    }
+    p.z = 0.0;
+    // The foot of the perpendicular from the origin: the same for every point of the line.
+    const double dd = d.lengthSqrd();
+    if (dd > 0.0) {
+        const double t = OvkModeler::Vector3d(p).dot(d) / dd;
+        p = OvkModeler::Point3d(p.x - d.x * t, p.y - d.y * t, p.z - d.z * t);
+    }
+    const OvkModeler::Vector3d dir = CanonicalDirection(d);
+    double values[6] = {Snap(p.x), Snap(p.y), Snap(p.z), dir.x, dir.y, dir.z};
+    MakeHash(hash, values, static_cast<int>(sizeof(values)));
+    return hash;
 }
 
 bool FindFahrestPoints(const QvGeVector3d& direction, const std::vector<QvGePoint3d>& points,

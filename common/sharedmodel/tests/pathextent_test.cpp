@@ -73,11 +73,11 @@ TEST(SpiralFit, OtherPathsLeaveTheOutputsAlone) {
     QvArray<QvGePoint3d> points;
     points.append(P(1, 2, 3));
     V start(1, 1, 1), end(2, 2, 2);
-    EXPECT_EQ(line.getSplineFitData(points, start, end, 128), ZeFTPath::kInvalid);
+    EXPECT_EQ(line.getSplineFitData(points, start, end, 128), ZeFTPath::kStraight);
     EXPECT_EQ(points.length(), 1);
     EXPECT_TRUE(start.isEqualTo(V(1, 1, 1)));
     QvGeCubicSplineCurve3d spline;
-    EXPECT_EQ(line.getSpline(spline, 128), ZeFTPath::kInvalid);
+    EXPECT_EQ(line.getSpline(spline, 128), ZeFTPath::kStraight);
 }
 
 TEST(SpiralFit, SplineRunsThroughTheSpiral) {

@@ -17,9 +17,12 @@
 #include <qvhost/getol.h>
 #include <qvhost/qvarray.h>
 
+class QvDbSpline;
 class QvGeCubicSplineCurve3d;
+class QvGeCurve3d;
 class QvGiWorldDraw;
 class QvGePlanarEnt;
+class QvGePlane;
 class ZeFTBody;
 
 #include "sharedmodel/export.h"
@@ -84,6 +87,10 @@ class SHAREDMODEL_API ZeFTPath {
     bool setNormal(const QvGeVector3d& normal);
     bool isStraight() const;
     bool isSpiral() const { return m_kind == kSpiralPath; }
+    // planarity() is kLinear, kPlanar or kNonPlanar.
+    bool isLinear() const;
+    bool isPlanar() const;
+    bool isNonPlanar() const;
     QvDbPolyline::SegType segType(unsigned i) const;
 
     Vstr::ErrorStatus transformBy(const QvGeMatrix3d& m);
@@ -127,12 +134,50 @@ class SHAREDMODEL_API ZeFTPath {
     // ---- shape analysis ----
     // Fit data of a spiral: the start point, points one step apart (max(perTurn, 4) steps per
     // turn, or in all for a spiral of at most one turn, whichever its sense of turning) and the
-    // exact end point, with the end tangents. kSpiral; kInvalid with the outputs untouched for
-    // any other path.
+    // exact end point, with the end tangents. kSpiral; the planarity, with the outputs
+    // untouched, for any other path.
     Planarity getSplineFitData(QvArray<QvGePoint3d>& points, QvGeVector3d& startTangent,
                                QvGeVector3d& endTangent, int perTurn) const;
-    // The cubic spline through the spiral's fit data (path tolerance); as getSplineFitData.
+    // The cubic spline through the spiral's fit data (path tolerance), its end conditions the
+    // directions of the end tangents; as getSplineFitData.
     Planarity getSpline(QvGeCubicSplineCurve3d& spline, int perTurn) const;
+    // The spline entity gets the spiral's fit data with degree 4 and fit tolerance 0; as
+    // getSplineFitData (kInvalid when the entity refuses the data).
+    Planarity getSpline(QvDbSpline& spline, int perTurn) const;
+    // Straight (two vertices, first bulge 0, no plane asked for), linear, planar, non-planar or
+    // spiral; kInvalid for fewer than two vertices or a segment that is neither line nor arc.
+    // plane, when given, receives the path's plane (not for kInvalid and kNonPlanar): the plane
+    // of its arcs and turns, through the first vertex; for a straight or linear path the one
+    // holding the path normal (else the first vertex normal, else any) with the start tangent.
+    Planarity planarity(QvGePlane* plane = nullptr) const;
+    // A straight, linear or planar path written into pl, its points in the path's plane and
+    // its normal the plane's (bulges of arcs turning the other way negated); surplus polyline
+    // vertices are removed. Any other planarity is returned with pl untouched.
+    Planarity getPolyline(QvDbPolyline& pl) const;
+    // 0 for a valid path; 153 for a degenerate spiral or segments that cross (non-neighbours
+    // meeting, or any two meeting twice); 156 for a segment that is neither line nor arc.
+    [[nodiscard]] Vstr::ErrorStatus checkPath() const;
+    // Puts the vertices of a linear path in order along it, dropping those closer than the
+    // path tolerance to the previous one. 0, also for straight paths and spirals (unchanged);
+    // 2 for any other path.
+    Vstr::ErrorStatus sortVertices();
+    // The nearest point of the path's lines and arcs (a spiral's nearest point); x itself when
+    // there is none.
+    QvGePoint3d closestPointTo(const QvGePoint3d& x, const QvGeTol& tol) const;
+    // The path point nearest to the curve, with its partner on the curve (a spiral taken as its
+    // spline of 128 points a turn). The origin, pointOnCurve untouched, when the path has no
+    // line or arc.
+    QvGePoint3d closestPointTo(const QvGeCurve3d& curve, QvGePoint3d& pointOnCurve,
+                               const QvGeTol& tol) const;
+    // The point of this path nearest to the other path, with its partner on the other. The
+    // origin, pointOnOther untouched, when either path has nothing to measure.
+    QvGePoint3d closestPointTo(const ZeFTPath& other, QvGePoint3d& pointOnOther,
+                               const QvGeTol& tol) const;
+    // Whether the chord p1-p2 may stand for the piece of a line or arc of the path it spans,
+    // for a deviation angle of pi / n (n at least 4); t1 <= t2 receive the parameters of its
+    // ends.
+    bool canBeApproxSegment(int n, const QvGePoint3d& p1, const QvGePoint3d& p2, double& t1,
+                            double& t2) const;
     // The stretch of the path, as distances from its start, onto which the body's vertices fall:
     // 0, 232 for a body without a modeller body, 153 when a vertex finds no path point.
     Vstr::ErrorStatus getExtremeDistances(const ZeFTBody& body, double& minDist,
@@ -210,6 +255,10 @@ class SHAREDMODEL_API ZeFTPath {
 
   private:
     int count() const { return m_vertices.length(); }
+    // The nearest pair of a line or arc of the path (or the spiral's spline) and the curve;
+    // false when the path has none.
+    bool closestPair(const QvGeCurve3d& curve, QvGePoint3d& onPath, QvGePoint3d& onCurve,
+                     const QvGeTol& tol) const;
     double segLength(int i) const;
     bool arcCentre(int i, bool halfByBulge, QvGePoint3d& centre) const;
     QvGePoint3d spiralEnd() const;

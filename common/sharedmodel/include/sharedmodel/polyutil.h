@@ -19,6 +19,10 @@
 
 #include "sharedmodel/export.h"
 
+namespace OvkModeler {
+class Edge;
+}  // namespace OvkModeler
+
 namespace ZeftGe {
 
 // Distance from the point to the straight segment a-b. Beyond either end: the distance to that
@@ -62,6 +66,10 @@ SHAREDMODEL_API double GetSignedAngle(const QvGeVector2d& a, const QvGeVector2d&
 SHAREDMODEL_API double GetSignedAngle(const QvGeVector3d& a, const QvGeVector3d& b);
 // Scrambles the buffer in place and folds its 32-bit words into the hash.
 SHAREDMODEL_API void MakeHash(long& hash, void* buffer, int count);
+// Equal for edges on the same circle (centre, axis up to its sign, radius) or, for other
+// edges, on the same line, values snapped to 5 decimals; meant for edges seen from above
+// (heights of mostly horizontal lines are ignored).
+SHAREDMODEL_API long EdgeHashValue(const OvkModeler::Edge* edge);
 
 // Lowest and highest point along the direction; the first of equal points stays. False for no
 // points or a zero direction.

@@ -1,6 +1,7 @@
 // Registration of the host's simple entities with the class dictionary.
 
 #include <qvhost/dbents.h>
+#include <qvhost/dbspline.h>
 #include <qvhost/dbxline.h>
 #include <qvhost/rxdict.h>
 
@@ -17,6 +18,7 @@ void registerEntityClasses() {
     QvDbBlockReference::rxInit();
     QvDbFace::rxInit();
     QvDbXline::rxInit();
+    QvDbSpline::rxInit();
     qvrxBuildClassHierarchy();
 }
 

@@ -4,6 +4,7 @@
 
 #include <qvhost/dbdatabase.h>
 #include <qvhost/dbobjptr.h>
+#include <qvhost/dbspline.h>
 #include <qvhost/dbsymtb.h>
 #include <qvhost/dbxline.h>
 #include <qvhost/dbunits.h>
@@ -396,6 +397,19 @@ bool spansOf(const QvDbEntity* entity, bool extend, std::vector<Span>& spans) {
         p.b = p.a + xline->unitDir();
         p.extendStart = p.extendEnd = true;
         spans.push_back(p);
+        return true;
+    }
+    if (const QvDbSpline* spline = QvDbSpline::cast(entity)) {
+        // The chords it is drawn with.
+        QvGePoint3dArray points;
+        spline->getDrawPoints(points);
+        for (int i = 0; i + 1 < points.length(); ++i) {
+            Span p;
+            p.a = points[i];
+            p.b = points[i + 1];
+            if (!p.a.isEqualTo(p.b))
+                spans.push_back(p);
+        }
         return true;
     }
     if (const QvDbLine* line = QvDbLine::cast(entity)) {
