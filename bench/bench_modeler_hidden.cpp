@@ -1,5 +1,6 @@
 // Hidden lines of a steel frame of I-section members seen in an isometric view.
 #include "modeler/ovkmodeler.h"
+#include "testing/frame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,29 +32,9 @@ Body member(const Point3d& from, const Point3d& to) {
     return Body::extrusion(pts, nullptr, 12, Vector3d::kNull, axis);
 }
 
-// Storeys of a 4 x 4 column grid (6 m bays, 4 m storeys) with beams both ways at each floor,
-// member by member until n are placed.
+// The shared test frame of n columns, chained for one hidden-line run.
 std::vector<Body> frame(int n) {
-    std::vector<Body> bodies;
-    const int g = 4;
-    const double bay = 6000, storey = 4000;
-    for (int f = 0; static_cast<int>(bodies.size()) < n; ++f) {
-        const double z0 = f * storey, z1 = z0 + storey;
-        for (int i = 0; i < g; ++i) {
-            for (int j = 0; j < g; ++j) {
-                const Point3d base(i * bay, j * bay, z0);
-                const Point3d top(i * bay, j * bay, z1);
-                bodies.push_back(member(base, top));
-                if (i + 1 < g) {
-                    bodies.push_back(member(top, Point3d((i + 1) * bay, j * bay, z1)));
-                }
-                if (j + 1 < g) {
-                    bodies.push_back(member(top, Point3d(i * bay, (j + 1) * bay, z1)));
-                }
-            }
-        }
-    }
-    bodies.resize(static_cast<std::size_t>(n));
+    std::vector<Body> bodies = vantix::testing::BuildFrame(n);
     for (std::size_t i = 0; i + 1 < bodies.size(); ++i) {
         bodies[i].setNext(&bodies[i + 1]);
     }

@@ -3,6 +3,7 @@
 // they were (the result is built aside and swapped in only when complete).
 #include "boolean_core.h"
 #include "boolean_direct.h"
+#include "planecut.h"
 #include "builder.h"
 
 #include <algorithm>
@@ -533,6 +534,11 @@ Body& Body::operator-=(const Plane& plane) {
     }
     if (!below) {
         init();
+        return *this;
+    }
+    Body cut;
+    if (detail::cutByPlane(*this, plane, cut)) {
+        *this = std::move(cut);
         return *this;
     }
     Body result = runBoolean(*this, halfSpaceBox(*this, plane), BoolKind::Subtract);

@@ -308,7 +308,15 @@ bool closed(const Body& b) {
     return true;
 }
 
+Color gFailHiddenLinesColor = 0;
+
 }  // namespace
+
+namespace faults {
+void failHiddenLinesOnFaceColor(Color color) {
+    gFailHiddenLinesColor = color;
+}
+}  // namespace faults
 
 void Body::setHiddenLineParams(int mode, bool a, bool b) {
     (void)a;
@@ -331,6 +339,16 @@ void Body::hideDisplay(const Transf3d& view, OutputPolylineCallback* cb, bool fl
     std::unordered_set<const Body*> seen;
     for (const Body* b = this; b != nullptr && seen.insert(b).second; b = b->next_) {
         bodies.push_back(b);
+    }
+
+    if (gFailHiddenLinesColor != 0) {
+        for (const Body* b : bodies) {
+            for (const Face* f = b->faceList(); f != nullptr; f = f->next()) {
+                if (f->color() == gFailHiddenLinesColor) {
+                    throw ErrorCode(ErrorCode::kInvalidBody, "hidden lines: injected fault");
+                }
+            }
+        }
     }
 
     std::vector<Tri> tris;

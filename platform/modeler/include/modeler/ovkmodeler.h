@@ -728,4 +728,7 @@ long directCutCount();
 namespace OvkModeler::faults {
 // Fault injection for tests: the next Boolean throws before it changes anything.
 void failNextBoolean();
+// Fault injection for tests: hidden lines throw for any chain holding a face of this colour
+// (0: never, the default).
+void failHiddenLinesOnFaceColor(Color color);
 }  // namespace OvkModeler::faults
