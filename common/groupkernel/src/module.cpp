@@ -11,11 +11,17 @@
 #include <qvhost/rxmodule.h>
 #include <win/system.h>
 
+#include "groupkernel/assembly.h"
+#include "groupkernel/assemblydict.h"
 #include "groupkernel/dataobject.h"
 #include "groupkernel/dokeeper.h"
 #include "groupkernel/dwgrepresentor.h"
+#include "groupkernel/kmgroup.h"
+#include "groupkernel/linkobject.h"
+#include "groupkernel/mdlgroup.h"
 #include "groupkernel/mdlrepresentor.h"
 #include "groupkernel/representor.h"
+#include "groupkernel/scheme.h"
 #include "groupkernel/unitclass.h"
 
 namespace ZeFT::Kernel {
@@ -36,6 +42,24 @@ const KernelClass kClasses[] = {
     {&ZeFTRepresentor::rxInit, &ZeFTRepresentor::desc},
     {&ZeFTMdlRepresentor::rxInit, &ZeFTMdlRepresentor::desc},
     {&ZeFTDwgRepresentor::rxInit, &ZeFTDwgRepresentor::desc},
+    {&ZeFTDOGroup::rxInit, &ZeFTDOGroup::desc},
+    {&ZeFTDOAssembly::rxInit, &ZeFTDOAssembly::desc},
+    {&ZeFTDOScheme::rxInit, &ZeFTDOScheme::desc},
+    {&ZeFTMdlGroup::rxInit, &ZeFTMdlGroup::desc},
+    {&ZeFTMdlAssembly::rxInit, &ZeFTMdlAssembly::desc},
+    {&ZeFTMdlScheme::rxInit, &ZeFTMdlScheme::desc},
+    {&ZeFTDOKtoK::rxInit, &ZeFTDOKtoK::desc},
+    {&ZeFTAssemblyDict::rxInit, &ZeFTAssemblyDict::desc},
+    {&ZeFTSubGroup::rxInit, &ZeFTSubGroup::desc},
+    {&ZeFTDOKMGroup::rxInit, &ZeFTDOKMGroup::desc},
+    {&ZeFTMdlKMGroup::rxInit, &ZeFTMdlKMGroup::desc},
+};
+
+// The units of the groups, each data-object class before its entity class.
+void (*const kUnitInits[])() = {
+    &ZeFTDOGroup::UnitInit,     &ZeFTMdlGroup::UnitInit,   &ZeFTDOAssembly::UnitInit,
+    &ZeFTMdlAssembly::UnitInit, &ZeFTDOScheme::UnitInit,   &ZeFTMdlScheme::UnitInit,
+    &ZeFTDOKMGroup::UnitInit,   &ZeFTMdlKMGroup::UnitInit,
 };
 
 }  // namespace
@@ -83,6 +107,10 @@ void TModule::RegisterClasses(void* appId) {
         if (QvRxClass* cls = entry.desc(); cls != nullptr) {
             m_classes.push_back(cls);
         }
+    }
+    qvrxBuildClassHierarchy();
+    for (void (*unitInit)() : kUnitInits) {
+        unitInit();
     }
     ZEFTMoQdxModule::RegisterClasses(appId);
 }

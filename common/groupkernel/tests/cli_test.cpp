@@ -13,6 +13,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string Script(const std::string& name) {
     const char* source = std::getenv("VANTIX_SOURCE_DIR");
@@ -88,7 +89,8 @@ TEST_F(CliTest, CopyEraseUndo) {
 TEST_F(CliTest, ErasedDrawingSavesReopensAndSavesTheSame) {
     const apptest::Outcome run = RunProbe({"--script", Script("erase.scr"), "--save", At("e.vxd")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_THAT(run.out, HasSubstr("KProbePart: kept 1, live 0"));
+    EXPECT_THAT(run.out, HasSubstr("KProbePart: kept 3, live 0"));
+    EXPECT_THAT(run.out, HasSubstr("ZeFTDOGroup: kept 1, live 0"));
     ASSERT_EQ(RunProbe({"--open", At("e.vxd"), "--save", At("f.vxd")}).status, 0);
     EXPECT_EQ(apptest::readFile(At("e.vxd")), apptest::readFile(At("f.vxd")));
 }
@@ -132,6 +134,92 @@ TEST_F(CliTest, BadScriptAnswersFailWithOneLine) {
         EXPECT_NE(run.status, 0) << line;
         EXPECT_THAT(run.err, HasSubstr("bad.scr:2")) << line;
     }
+}
+
+// --- Groups --------------------------------------------------------------------------------------
+
+TEST_F(CliTest, GroupsListMarksSumsAndSurviveReopening) {
+    const apptest::Outcome run =
+        RunProbe({"--script", Script("groups.scr"), "--save", At("g.vxd")});
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    const std::vector<std::string> lines = {"Count of members: 3",
+                                            "Count of members: 2",
+                                            "Count of connectors: 1",
+                                            "Count of sub-groups: 2",
+                                            "  Top, 1",
+                                            "  Bottom, 2",
+                                            "\nM1 2",
+                                            "\nM2 1",
+                                            "weight 6.6725 dims 1050,200,300"};
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::size_t found = run.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << run.out;
+        at = found + line.size();
+    }
+    const std::size_t members = run.out.find("Count of members: 3");
+    const std::size_t next = run.out.find("Count of members: 2");
+    EXPECT_EQ(Count(run.out.substr(members, next - members), "\n  KProbePart, 0x"), 3);
+
+    ASSERT_EQ(RunProbe({"--open", At("g.vxd"), "--save", At("h.vxd")}).status, 0);
+    EXPECT_EQ(apptest::readFile(At("g.vxd")), apptest::readFile(At("h.vxd")));
+    ASSERT_EQ(
+        Run({"--open", At("g.vxd"), "--save", At("i.vxd")}, {"VANTIX_MODULE_PATH=" + m_dir.path()})
+            .status,
+        0);
+    EXPECT_EQ(apptest::readFile(At("g.vxd")), apptest::readFile(At("i.vxd")));
+
+    apptest::writeFile(
+        At("listing.scr"),
+        "KPROBE_LIST G\nKPROBE_LIST A\nKPROBE_LIST S\nKPROBE_MARKS\nKPROBE_SUMS G\n");
+    const apptest::Outcome again = RunProbe({"--open", At("g.vxd"), "--script", At("listing.scr")});
+    ASSERT_EQ(again.status, 0) << again.err;
+    for (const std::string& line : lines) {
+        EXPECT_THAT(again.out, HasSubstr(line));
+    }
+}
+
+TEST_F(CliTest, ErasingAGroupEntityErasesItsPartsAndUndoBringsThemBack) {
+    const apptest::Outcome undo = RunProbe({"--script", Script("undo.scr")});
+    ASSERT_EQ(undo.status, 0) << undo.err << undo.out;
+    EXPECT_THAT(undo.out, HasSubstr("KProbePart: kept 3, live 3"));
+    EXPECT_THAT(undo.out, HasSubstr("ZeFTDOGroup: kept 1, live 1"));
+    EXPECT_THAT(undo.out, HasSubstr("Count of members: 3"));
+}
+
+TEST_F(CliTest, MovingAGroupEntityMovesItsPartsUnlessTheMonitorHoldsIt) {
+    const apptest::Outcome run = RunProbe({"--script", Script("move.scr")});
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    EXPECT_THAT(run.out, HasSubstr("P1: origin 100,0,0,"));
+    EXPECT_THAT(run.out, HasSubstr("P4: origin 300,0,0,"));
+
+    apptest::writeFile(At("held.scr"),
+                       "KPROBE_MONITOR 0\n" + apptest::readFile(Script("move.scr")));
+    const apptest::Outcome held = RunProbe({"--script", At("held.scr")});
+    ASSERT_EQ(held.status, 0) << held.err << held.out;
+    EXPECT_THAT(held.out, HasSubstr("P1: origin 0,0,0,"));
+    EXPECT_THAT(held.out, Not(HasSubstr("cannot be moved")));
+}
+
+TEST_F(CliTest, GroupFixtureRefusesUnknownNamesAndKinds) {
+    for (const char* line : {"KPROBE_GROUP Heap H -1", "KPROBE_LIST Nobody", "KPROBE_SUMS Nobody",
+                             "KPROBE_CONNECT Nobody P1", "KPROBE_SUBGROUP Nobody Top"}) {
+        apptest::writeFile(At("bad.scr"), std::string("KPROBE_SERVICES On\n") +
+                                              "KPROBE_PART P1 0,0,0 1,1,1\n" + line + "\n");
+        const apptest::Outcome run = RunProbe({"--script", At("bad.scr")});
+        EXPECT_NE(run.status, 0) << line;
+        EXPECT_THAT(run.err, HasSubstr("bad.scr:3")) << line;
+    }
+}
+
+TEST_F(CliTest, GroupDrawingExportsToDxfThatAnotherReaderAudits) {
+    ASSERT_EQ(RunProbe({"--script", Script("groups.scr"), "--export-dxf", At("g.dxf")}).status, 0);
+    apptest::writeFile(At("audit.py"),
+                       "import ezdxf, sys\n"
+                       "d = ezdxf.readfile(sys.argv[1])\n"
+                       "sys.exit(1 if d.audit().errors else 0)\n");
+    const std::string command = "/usr/bin/python3 " + At("audit.py") + " " + At("g.dxf");
+    EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 TEST_F(CliTest, DxfExportReadsInAnotherReader) {

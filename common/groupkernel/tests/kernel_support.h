@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <corelib/zeftstring.h>
 #include <qvhost/dbdatabase.h>
 #include <qvhost/dbextents.h>
 #include <qvhost/rxdict.h>
 #include <testing/drawing.h>
+
+#include <string>
 
 #include "groupkernel/assemblymonitor.h"
 #include "groupkernel/dataobject.h"
@@ -23,7 +26,21 @@ class TPart : public ZeFTDataObject {
     ZEFT_DECLARE_UNIT_MEMBERS();
     eMultiplification isIntendedToMultiply() override { return mode; }
     void GetGeomExtents(QvDbExtents& extents) const override { extents = box; }
+    double Weight() const override { return weight; }
+    QvDbObjectId GetMaterialId() override { return material; }
+    const wchar_t* GetFinishingOfSurface() const override {
+        return finishing.empty() ? nullptr : finishing.c_str();
+    }
+    void GetMemberUiName(ZEFTString& name) const override {
+        if (!memberName.empty()) {
+            name = ZEFTString(memberName.c_str());
+        }
+    }
     int updates = 0;
+    double weight = 0.0;
+    QvDbObjectId material;
+    std::wstring finishing;
+    std::wstring memberName;
     int modifiedCalls = 0;
     eMultiplification mode = kMultiplyObject;
     QvDbExtents box{QvGePoint3d(0, 0, 0), QvGePoint3d(1, 1, 1)};

@@ -1,4 +1,5 @@
 #include <drawingobjects/position.h>
+#include <drawingobjects/viewport.h>
 #include <qvhost/dbfiler.h>
 
 #include <algorithm>
@@ -151,10 +152,15 @@ Vstr::ErrorStatus ZeftDPosition::dwgInFields(QvDbDwgFiler* filer) {
 
 void ZeftDRegisterClasses() {
     ZeftDPosition::rxInit();
+    ZeftDViewport::rxInit();
+    ZeftExtObjInfo::rxInit();
     qvrxBuildClassHierarchy();
 }
 
 void ZeftDUnregisterClasses() {
-    if (QvRxClass* cls = qvrxFindClass(L"ZeftDPosition"))
-        deleteQvRxClass(cls);
+    for (const wchar_t* name : {L"ZeftExtObjInfo", L"ZeftDViewport", L"ZeftDPosition"}) {
+        if (QvRxClass* cls = qvrxFindClass(name))
+            deleteQvRxClass(cls);
+    }
+    ZEFTSetDrawingObjActiveViewportId(QvDbObjectId::kNull);
 }

@@ -108,6 +108,8 @@ class GROUPKERNEL_API ZeFTDataObject : public ZeFTDbObject, public KdIData, publ
     bool removeGroupId(unsigned index);
     bool removeGroupId(QvDbSoftPointerId id);
     void clearGroups();
+    // The first assembly among the groups that lists this object as a member; null otherwise.
+    QvDbObjectId GetAssemblyId() const;
     virtual void RemapDataObjectsLinks(const QvDbIdMapping& mapping);
 
     // --- Position ------------------------------------------------------------------------------

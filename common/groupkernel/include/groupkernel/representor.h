@@ -144,6 +144,7 @@ class GROUPKERNEL_API ZeFTRepresentor : public ZeFTDbEntity, public KdIAttribute
     virtual void EndDraw(QvGiViewportDraw* draw);
     virtual void EndDraw(QvGiWorldDraw* draw);
     void setOCSModified(bool modified) { m_ocsModified = modified; }
+    void setErasing(bool erasing) { m_erasing = erasing; }
 
   private:
     bool m_closing = false;

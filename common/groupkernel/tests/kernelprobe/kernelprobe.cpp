@@ -8,6 +8,14 @@
 //   KPROBE_SERVICES On|Off|Refuse                     the state and position service doubles
 //   KPROBE_MONITOR None|0|1|2                         the assembly monitor double and its answer
 //   KPROBE_SHOW name                                  origin, representors, groups, multiplier
+//   KPROBE_GROUP kind name mainindex member...        a Group, Assembly, Scheme or Mark of parts
+//                                                     and groups by name, with its entity
+//   KPROBE_CONNECT assembly part                      a connector of an assembly
+//   KPROBE_SUBGROUP scheme name part...               a sub-group of a scheme
+//   KPROBE_LIST name                                  the listing of the object's entity
+//   KPROBE_MARKS                                      each mark's name and number of groups
+//   KPROBE_SUMS name                                  weight and dimensions of a group
+//   KPROBE_LINK name                                  a link object holding a small model
 
 #include <corelib/objectmaps.h>
 #include <drawingobjects/position.h>
@@ -22,11 +30,19 @@
 #include <qvhost/rxdlinkr.h>
 #include <qvhost/rxmodule.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "groupkernel/assembly.h"
 #include "groupkernel/assemblymonitor.h"
 #include "groupkernel/dataobject.h"
+#include "groupkernel/kmgroup.h"
+#include "groupkernel/linkobject.h"
+#include "groupkernel/marks.h"
+#include "groupkernel/mdlgroup.h"
+#include "groupkernel/scheme.h"
 #include "groupkernel/dokeeper.h"
 #include "groupkernel/dwgrepresentor.h"
 #include "groupkernel/mdlrepresentor.h"
@@ -54,6 +70,11 @@ class KPROBE_API KProbePart : public ZeFTDataObject {
         m_size = size;
     }
     eMultiplification isIntendedToMultiply() override { return kMultiplyObject; }
+    // Steel: 7850 kg per cubic metre of the box, sized in millimetres.
+    double Weight() const override { return m_size.x * m_size.y * m_size.z * 1e-9 * 7850.0; }
+    // A part answers a finishing, so that group markers go to parts.
+    const wchar_t* GetFinishingOfSurface() const override { return L""; }
+    void GetMemberUiName(ZEFTString& name) const override { name = ZEFTString(m_name.c_str()); }
     void GetGeomExtents(QvDbExtents& extents) const override {
         extents.set(QvGePoint3d::kOrigin, QvGePoint3d::kOrigin + m_size);
     }
@@ -373,6 +394,215 @@ void ShowCommand() {
     part->close();
 }
 
+// --- Groups --------------------------------------------------------------------------------------
+
+constexpr const wchar_t* kGroupClasses[] = {L"ZeFTDOGroup", L"ZeFTDOAssembly", L"ZeFTDOScheme",
+                                            L"ZeFTDOKMGroup"};
+
+// The first group of any kind that bears name; the null id when there is none.
+QvDbObjectId FindGroup(const std::wstring& name) {
+    for (const wchar_t* className : kGroupClasses) {
+        QvDbObjectIdArray ids;
+        ZeFTDOKeeper::GetObjects(className, ids, Working());
+        for (const QvDbObjectId& id : ids) {
+            ZeFTDOGroup* group = nullptr;
+            if (qvdbOpenObject(group, id, QvDb::kForRead) != Vstr::eOk) {
+                continue;
+            }
+            const bool match = name == group->GetGroupName();
+            group->close();
+            if (match) {
+                return id;
+            }
+        }
+    }
+    return QvDbObjectId::kNull;
+}
+
+QvDbObjectId FindNamed(const std::wstring& name) {
+    const QvDbObjectId part = FindPart(name);
+    return part.isNull() ? FindGroup(name) : part;
+}
+
+QvDbObjectId Named(const std::wstring& name) {
+    const QvDbObjectId id = FindNamed(name);
+    if (id.isNull()) {
+        Fail(L"KProbe: nothing is named '" + name + L"'");
+    }
+    return id;
+}
+
+// The names that follow in the input, as long as they name parts or groups.
+std::vector<QvDbObjectId> NamedList() {
+    std::vector<QvDbObjectId> ids;
+    const QvEdInputQueue* queue = qvedInputQueue();
+    while (!queue->empty()) {
+        const QvDbObjectId id = FindNamed(queue->front().text);
+        if (id.isNull()) {
+            break;
+        }
+        static_cast<void>(Word(L"\nMember: "));
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+// Gives the member the group's id, as the code that fills groups does.
+void GiveGroupId(const QvDbObjectId& memberId, const QvDbObjectId& groupId) {
+    ZeFTDataObject* member = nullptr;
+    if (qvdbOpenObject(member, memberId, QvDb::kForWrite) == Vstr::eOk) {
+        static_cast<void>(member->addGroupId(QvDbSoftPointerId(groupId)));
+        member->close();
+    }
+}
+
+void GroupCommand() {
+    const std::wstring kind = Word(L"\nKind: ");
+    std::unique_ptr<ZeFTDOGroup> made;
+    if (kind == L"Group") {
+        made = std::make_unique<ZeFTDOGroup>();
+    } else if (kind == L"Assembly") {
+        made = std::make_unique<ZeFTDOAssembly>();
+    } else if (kind == L"Scheme") {
+        made = std::make_unique<ZeFTDOScheme>();
+    } else if (kind == L"Mark") {
+        made = std::make_unique<ZeFTDOKMGroup>();
+    } else {
+        Fail(L"KProbe: no group kind '" + kind + L"' (Group, Assembly, Scheme or Mark)");
+    }
+    const std::wstring name = Word(L"\nName: ");
+    int mainIndex = -1;
+    if (qvedGetInt(L"\nMain part index: ", &mainIndex) != RTNORM) {
+        Fail(L"KProbe: a main part index is missing");
+    }
+    const std::vector<QvDbObjectId> members = NamedList();
+    if (auto* assembly = ZeFTDOAssembly::cast(made.get()); assembly != nullptr) {
+        assembly->SetAssemblyName(name.c_str());
+    } else {
+        made->SetGroupName(name.c_str());
+    }
+    if (!made->PostToDatabase(Working())) {
+        Fail(L"KProbe: the group cannot be posted");
+    }
+    ZeFTDOGroup* group = made.release();
+    const QvDbObjectId groupId = group->objectId();
+    for (const QvDbObjectId& id : members) {
+        if (!group->AddMember(id)) {
+            group->close();
+            Fail(L"KProbe: " + name + L" refuses a member");
+        }
+        GiveGroupId(id, groupId);
+    }
+    group->SetMainPartIndex(mainIndex);
+    QvRxClass* entityClass =
+        group->IsUnit() != nullptr ? group->IsUnit()->GetMdlRepClass() : nullptr;
+    group->close();
+    ZeFTDOGroup* reopened = nullptr;
+    if (qvdbOpenObject(reopened, groupId, QvDb::kForWrite) != Vstr::eOk) {
+        Fail(L"KProbe: the group cannot be opened");
+    }
+    ZeFTRepresentor* entity = reopened->CreateActiveRepresentor(entityClass);
+    reopened->close();
+    if (entity == nullptr) {
+        Fail(L"KProbe: the group has no entity");
+    }
+    qvutPrintf(L"\nKProbe: %s %s posted.", kind.c_str(), name.c_str());
+}
+
+void ConnectCommand() {
+    const std::wstring name = Word(L"\nAssembly: ");
+    const std::wstring part = Word(L"\nConnector: ");
+    const QvDbObjectId partId = Named(part);
+    ZeFTDOAssembly* assembly = nullptr;
+    if (qvdbOpenObject(assembly, Named(name), QvDb::kForWrite) != Vstr::eOk) {
+        Fail(L"KProbe: '" + name + L"' is no assembly");
+    }
+    const bool added = assembly->AddConnector(partId);
+    assembly->close();
+    if (!added) {
+        Fail(L"KProbe: " + name + L" refuses the connector " + part);
+    }
+    qvutPrintf(L"\nKProbe: connector %s of %s.", part.c_str(), name.c_str());
+}
+
+void SubGroupCommand() {
+    const std::wstring name = Word(L"\nScheme: ");
+    const std::wstring subName = Word(L"\nSub-group: ");
+    QvDbObjectIdArray ids;
+    for (const QvDbObjectId& id : NamedList()) {
+        ids.append(id);
+    }
+    ZeFTDOScheme* scheme = nullptr;
+    if (qvdbOpenObject(scheme, Named(name), QvDb::kForWrite) != Vstr::eOk) {
+        Fail(L"KProbe: '" + name + L"' is no scheme");
+    }
+    const bool added = scheme->addSubGroup(ZeFTSubGroup(subName.c_str(), ids));
+    scheme->close();
+    if (!added) {
+        Fail(L"KProbe: " + name + L" refuses the sub-group " + subName);
+    }
+    qvutPrintf(L"\nKProbe: sub-group %s of %s.", subName.c_str(), name.c_str());
+}
+
+void ListCommand() {
+    const std::wstring name = Word(L"\nName: ");
+    ZeFTDataObject* object = nullptr;
+    if (qvdbOpenObject(object, Named(name), QvDb::kForRead) != Vstr::eOk) {
+        Fail(L"KProbe: '" + name + L"' cannot be opened");
+    }
+    const QvDbObjectId repId = object->GetRepId(static_cast<int>(object->GetActiveRepresentor()));
+    object->close();
+    ZeFTRepresentor* rep = nullptr;
+    if (qvdbOpenObject(rep, repId, QvDb::kForRead) != Vstr::eOk) {
+        Fail(L"KProbe: '" + name + L"' has no active representor");
+    }
+    rep->list();
+    rep->close();
+}
+
+void MarksCommand() {
+    const ZeFTKMMarkSet marks(Working());
+    for (const ZeFTKMMark& mark : marks) {
+        qvutPrintf(L"\n%s %d", mark.name() != nullptr ? mark.name() : L"", mark.length());
+    }
+    qvutPrintf(L"\n");
+}
+
+void SumsCommand() {
+    const std::wstring name = Word(L"\nName: ");
+    ZeFTDOGroup* group = nullptr;
+    if (qvdbOpenObject(group, Named(name), QvDb::kForRead) != Vstr::eOk) {
+        Fail(L"KProbe: '" + name + L"' is no group");
+    }
+    const double weight = group->Weight();
+    const QvGeVector3d dims = group->GetDimensions();
+    group->close();
+    qvutPrintf(L"\nweight %g dims %g,%g,%g\n", weight, dims.x, dims.y, dims.z);
+}
+
+void LinkCommand() {
+    const std::wstring name = Word(L"\nName: ");
+    auto link = std::make_unique<ZeFTDOKtoK>();
+    link->SetLinkName(name.c_str());
+    ZEFTKtoKContainer& model = link->GetContainer();
+    model.nodes = {{0.0, 0.0, 0.0, 1, -1}, {6.0, 0.0, 0.0, 2, -1}};
+    ZEFTKtoKbar bar;
+    bar.startNode = 1;
+    bar.endNode = 2;
+    bar.number = 1;
+    bar.section = ZEFTString(L"IPE200");
+    model.bars = {bar};
+    ZEFTKtoKsect section;
+    section.name = ZEFTString(L"IPE200");
+    section.sectionName = ZEFTString(L"IPE 200");
+    model.sections = {section};
+    if (!link->PostToDatabase(Working())) {
+        Fail(L"KProbe: the link cannot be posted");
+    }
+    static_cast<void>(link.release()->close());
+    qvutPrintf(L"\nKProbe: link %s posted.", name.c_str());
+}
+
 constexpr const wchar_t* kGroup = L"KPROBE";
 
 struct ZeFTClassEntry {
@@ -416,6 +646,20 @@ int OnMessage(int msg) {
                                            QVRX_CMD_MODAL, &MonitorCommand);
                 (void)commands->addCommand(kGroup, L"KPROBE_SHOW", L"KPROBE_SHOW", QVRX_CMD_MODAL,
                                            &ShowCommand);
+                (void)commands->addCommand(kGroup, L"KPROBE_GROUP", L"KPROBE_GROUP", QVRX_CMD_MODAL,
+                                           &GroupCommand);
+                (void)commands->addCommand(kGroup, L"KPROBE_CONNECT", L"KPROBE_CONNECT",
+                                           QVRX_CMD_MODAL, &ConnectCommand);
+                (void)commands->addCommand(kGroup, L"KPROBE_SUBGROUP", L"KPROBE_SUBGROUP",
+                                           QVRX_CMD_MODAL, &SubGroupCommand);
+                (void)commands->addCommand(kGroup, L"KPROBE_LIST", L"KPROBE_LIST", QVRX_CMD_MODAL,
+                                           &ListCommand);
+                (void)commands->addCommand(kGroup, L"KPROBE_MARKS", L"KPROBE_MARKS", QVRX_CMD_MODAL,
+                                           &MarksCommand);
+                (void)commands->addCommand(kGroup, L"KPROBE_SUMS", L"KPROBE_SUMS", QVRX_CMD_MODAL,
+                                           &SumsCommand);
+                (void)commands->addCommand(kGroup, L"KPROBE_LINK", L"KPROBE_LINK", QVRX_CMD_MODAL,
+                                           &LinkCommand);
             }
             return QvRx::kRetOK;
         }

@@ -23,4 +23,10 @@ namespace ZeFTCoreAPI {
 [[nodiscard]] Vstr::ErrorStatus GetEqualLinetypeId(QvDbDatabase* first, QvDbObjectId id,
                                                    QvDbDatabase* second, QvDbObjectId* result);
 
+// System variables of the host that modules read. "viewsize" is the height of the current view
+// in drawing units (1000 until the view or a test sets it). False for a null or unknown name.
+[[nodiscard]] bool GetSysVar(const wchar_t* name, double& value);
+// Sets a real-valued variable; false for a null or empty name.
+bool SetSysVar(const wchar_t* name, double value);
+
 }  // namespace ZeFTCoreAPI

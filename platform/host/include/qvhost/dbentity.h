@@ -69,7 +69,8 @@ class QvDbEntity : public QvDbObject {
     QvCmColor color() const;
     virtual Vstr::ErrorStatus setColor(const QvCmColor& color, bool doSubents = true);
     Qv::UInt16 colorIndex() const;
-    virtual Vstr::ErrorStatus setColorIndex(Qv::UInt16 colorIndex, bool doSubents = true);
+    // doSubents is a count in the host's protocol: derived entities may tell 1 from other values.
+    virtual Vstr::ErrorStatus setColorIndex(Qv::UInt16 colorIndex, int doSubents = 1);
     QvCmEntityColor entityColor() const;
 
     // Layer by name (22 when the drawing has no such layer) or by id.
@@ -78,6 +79,8 @@ class QvDbEntity : public QvDbObject {
     std::wstring layerName() const;
     virtual Vstr::ErrorStatus setLayer(const wchar_t* layerName, bool doSubents = true);
     virtual Vstr::ErrorStatus setLayer(QvDbObjectId layerId, bool doSubents = true);
+    // As above; a hidden layer record is refused (eInvalidInput) unless allowHiddenLayer.
+    Vstr::ErrorStatus setLayer(QvDbObjectId layerId, bool doSubents, bool allowHiddenLayer);
 
     QvDbObjectId linetypeId() const;
     std::wstring linetypeName() const;
@@ -90,7 +93,7 @@ class QvDbEntity : public QvDbObject {
     virtual Vstr::ErrorStatus setLineWeight(QvDb::LineWeight weight, bool doSubents = true);
 
     QvDb::Visibility visibility() const;
-    virtual Vstr::ErrorStatus setVisibility(QvDb::Visibility visibility, bool doSubents = true);
+    virtual Vstr::ErrorStatus setVisibility(QvDb::Visibility visibility, int doSubents = 1);
 
     // Colour, layer, linetype, linetype scale, line weight and visibility from another entity.
     Vstr::ErrorStatus setPropertiesFrom(const QvDbEntity* entity, bool doSubents = true);
@@ -146,9 +149,11 @@ class QvDbEntity : public QvDbObject {
         const QvGeMatrix3d& viewXform, int& numPaths, QvDbFullSubentPath*& subentPaths,
         int numInserts = 0, QvDbObjectId* entAndInsertStack = nullptr) const;
     virtual Vstr::ErrorStatus highlight(const QvDbFullSubentPath& subId = QvDbFullSubentPath(),
-                                        bool highlightAll = false) const;
+                                        int highlightAll = 0) const;
     virtual Vstr::ErrorStatus unhighlight(const QvDbFullSubentPath& subId = QvDbFullSubentPath(),
-                                          bool highlightAll = false) const;
+                                          int highlightAll = 0) const;
+    // How often highlight was called on this entity since it was made (a test hook).
+    int highlightCount() const { return m_highlightCount; }
     bool isHighlighted() const;
     // Prints the entity's description to the command line.
     virtual void list() const;
@@ -165,6 +170,7 @@ class QvDbEntity : public QvDbObject {
     QvDb::LineWeight m_lineWeight = QvDb::kLnWtByLayer;
     QvDb::Visibility m_visibility = QvDb::kVisible;
     mutable bool m_highlighted = false;
+    mutable int m_highlightCount = 0;
 };
 
 class QvDbCurve : public QvDbEntity {

@@ -52,12 +52,12 @@ Qv::UInt16 QvDbEntity::colorIndex() const {
     return static_cast<Qv::UInt16>(m_color.colorIndex());
 }
 
-Vstr::ErrorStatus QvDbEntity::setColorIndex(Qv::UInt16 colorIndex, bool doSubents) {
+Vstr::ErrorStatus QvDbEntity::setColorIndex(Qv::UInt16 colorIndex, int doSubents) {
     QvCmColor c;
     if (const Vstr::ErrorStatus es = c.setColorIndex(static_cast<Qv::Int16>(colorIndex));
         es != Vstr::eOk)
         return es;
-    return setColor(c, doSubents);
+    return setColor(c, doSubents != 0);
 }
 
 QvCmEntityColor QvDbEntity::entityColor() const {
@@ -92,6 +92,20 @@ Vstr::ErrorStatus QvDbEntity::setLayer(QvDbObjectId layerId, bool) {
     assertWriteEnabled();
     m_layer = layerId;
     return Vstr::eOk;
+}
+
+Vstr::ErrorStatus QvDbEntity::setLayer(QvDbObjectId layerId, bool doSubents,
+                                       bool allowHiddenLayer) {
+    if (!allowHiddenLayer) {
+        QvDbLayerTableRecord* record = nullptr;
+        if (qvdbOpenObject(record, layerId, QvDb::kForRead) == Vstr::eOk) {
+            const bool hidden = record->isHidden();
+            (void)record->close();
+            if (hidden)
+                return Vstr::eInvalidInput;
+        }
+    }
+    return setLayer(layerId, doSubents);
 }
 
 QvDbObjectId QvDbEntity::linetypeId() const {
@@ -154,7 +168,7 @@ QvDb::Visibility QvDbEntity::visibility() const {
     return m_visibility;
 }
 
-Vstr::ErrorStatus QvDbEntity::setVisibility(QvDb::Visibility visibility, bool) {
+Vstr::ErrorStatus QvDbEntity::setVisibility(QvDb::Visibility visibility, int) {
     if (visibility != QvDb::kVisible && visibility != QvDb::kInvisible)
         return Vstr::eInvalidInput;
     assertWriteEnabled();
@@ -296,11 +310,12 @@ Vstr::ErrorStatus QvDbEntity::getSubentPathsAtGsMarker(QvDb::SubentType, Qv::GsM
     subentPaths = nullptr;
     return Vstr::eNotApplicable;
 }
-Vstr::ErrorStatus QvDbEntity::highlight(const QvDbFullSubentPath&, bool) const {
+Vstr::ErrorStatus QvDbEntity::highlight(const QvDbFullSubentPath&, int) const {
     m_highlighted = true;
+    ++m_highlightCount;
     return Vstr::eOk;
 }
-Vstr::ErrorStatus QvDbEntity::unhighlight(const QvDbFullSubentPath&, bool) const {
+Vstr::ErrorStatus QvDbEntity::unhighlight(const QvDbFullSubentPath&, int) const {
     m_highlighted = false;
     return Vstr::eOk;
 }
