@@ -265,7 +265,7 @@ ProjectionPolyline::ProjectionPolyline(const Segment& segment, short flags, cons
     : Polyline(segment), m_flags(flags), m_color(colour) {}
 
 int ProjectionPolyline::GetPriority() const {
-    return ProjSegFlagsPriority(m_flags);
+    return SegmentFlagsPriority(m_flags);
 }
 
 bool ProjectionPolyline::CheckInclusion(

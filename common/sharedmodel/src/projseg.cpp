@@ -8,7 +8,7 @@
 
 namespace ZeftGe {
 
-int ProjSegFlagsPriority(short flags) {
+int SegmentFlagsPriority(short flags) {
     int p = (flags & 0x1) != 0 ? 200 : 0;
     if ((flags & 0x4) != 0)
         return p + 100;

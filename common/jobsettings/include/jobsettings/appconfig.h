@@ -16,6 +16,15 @@
 
 #include "jobsettings/export.h"
 
+// Data-file kinds of the job settings' folder look-ups (0 to 16), mapped by CFG2SYSN.
+enum CFGTypeDataFiles : long {
+    CFG_DATA_PROFILES = 0,  // profiles and value lists
+    CFG_DATA_MATERIALS = 1,
+    CFG_DATA_BOLTS = 3,  // bolts, nuts, washers, bolt standards, clamping ranges
+    CFG_DATA_USEROBJECTS = 12,
+    CFG_DATA_LAST = 16,
+};
+
 // Data-file types of the paths service. Indexes 0 to 16 of the callers map onto them through
 // ZEFTAppSet::CFG2SYSN.
 enum SYSNPathTypeDataFiles : long {

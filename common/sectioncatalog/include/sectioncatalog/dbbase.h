@@ -15,19 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "jobsettings/appconfig.h"
 #include "sectioncatalog/export.h"
-
-#ifndef VANTIX_CFG_TYPE_DATA_FILES
-#define VANTIX_CFG_TYPE_DATA_FILES
-// Data-file kinds of the job settings' folder look-ups (0 to 16); the catalogues use these.
-enum CFGTypeDataFiles : long {
-    CFG_DATA_PROFILES = 0,  // profiles and value lists
-    CFG_DATA_MATERIALS = 1,
-    CFG_DATA_BOLTS = 3,  // bolts, nuts, washers, bolt standards, clamping ranges
-    CFG_DATA_USEROBJECTS = 12,
-    CFG_DATA_LAST = 16,
-};
-#endif
 
 // The extension every catalogue file carries, whatever its content.
 inline constexpr const wchar_t* kCatalogueExtension = L".mdb";

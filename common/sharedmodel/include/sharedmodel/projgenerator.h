@@ -30,11 +30,6 @@
 
 namespace ZeftGe {
 
-// The one priority rule of segment flags behind every GetPriority.
-inline int SegmentFlagsPriority(short flags) {
-    return ProjSegFlagsPriority(flags);
-}
-
 class SHAREDMODEL_API Generator : public ILimits, public OvkModeler::OutputPolylineCallback {
   public:
     // Colour marks of faces and edges made by the limits.

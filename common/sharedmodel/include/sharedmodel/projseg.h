@@ -23,7 +23,7 @@ class Polygon;
 class ProjectionPolyline;
 
 // Priority of a set of projection-segment flags.
-SHAREDMODEL_API int ProjSegFlagsPriority(short flags);
+SHAREDMODEL_API int SegmentFlagsPriority(short flags);
 
 class SHAREDMODEL_API ProjectionSegment {
   public:
@@ -46,7 +46,7 @@ class SHAREDMODEL_API ProjectionSegment {
     QvGePoint3d PtBeg3d() const;
     QvGePoint3d PtEnd3d() const;
     bool GetGeomExtents(QvDbExtents& ext) const;
-    int GetPriority() const { return ProjSegFlagsPriority(m_flags); }
+    int GetPriority() const { return SegmentFlagsPriority(m_flags); }
     // Nearer the viewer than other, within the engineering tolerance.
     bool IsAbove(const ProjectionSegment& other) const;
     // This piece keeps start -> p; rest gets p -> end. An arc is left whole.
