@@ -5,6 +5,7 @@
 #include <qvhost/dbobjptr.h>
 #include <qvhost/dbsymtb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -33,55 +34,22 @@ bool sameRecord(const SolidCreator::ConnectingEdge& a, const SolidCreator::Conne
            a.m_pVertex1 == b.m_pVertex1 && a.m_pVertex2 == b.m_pVertex2;
 }
 
-struct VertexPairHash {
-    std::size_t operator()(
-        const std::pair<const SolidCreator::Vertex*, const SolidCreator::Vertex*>& p) const {
-        const std::hash<const void*> h;
-        return h(p.first) * 31u ^ h(p.second);
-    }
-};
-
-// The first modeller edge filed under a creator edge and how many were.
-struct EdgeSlot {
-    ovk::Edge* edge = nullptr;
-    int count = 0;
-};
-using EdgeMap =
-    std::unordered_map<std::pair<const SolidCreator::Vertex*, const SolidCreator::Vertex*>,
-                       EdgeSlot, VertexPairHash>;
-
-// Files the face's edges under the creator vertices they run between, when the face's loop
-// runs through the points as given.
-void noteEdges(const ovk::Face& face, ovk::Edge* first, const std::vector<ovk::Point3d>& points,
-               const std::vector<const SolidCreator::Vertex*>& vertices, EdgeMap& edgesOf) {
-    const std::size_t n = points.size();
-    if (first == nullptr || face.edgeCount() != static_cast<int>(n) || vertices.size() != n)
-        return;
-    ovk::Edge* e = first;
-    for (std::size_t i = 0; i < n; ++i, e = e->next())
-        if (!(e->point() == points[i]))
-            return;
-    e = first;
-    for (std::size_t i = 0; i < n; ++i, e = e->next()) {
-        EdgeSlot& slot = edgesOf[{vertices[i], vertices[(i + 1) % n]}];
-        if (slot.count++ == 0)
-            slot.edge = e;
-    }
-}
-
-// Pairs the edges the creator knows to be shared (exactly one each way), so that stitching only
-// has to search the others.
-void pairSharedEdges(EdgeMap& edgesOf) {
-    for (auto& [ends, slot] : edgesOf) {
-        if (slot.count != 1 || slot.edge->partner() != slot.edge)
-            continue;
-        const auto back = edgesOf.find({ends.second, ends.first});
-        if (back == edgesOf.end() || back->second.count != 1 ||
-            back->second.edge->partner() != back->second.edge)
-            continue;
-        slot.edge->setPartner(back->second.edge);
-        back->second.edge->setPartner(slot.edge);
-    }
+// Whether two points may be as close as the modeller's stitching takes for one. Points crowded
+// into thin slices of x answer true once the comparisons exceed a budget linear in their
+// number: stitching then decides.
+bool hasCoincidentPoints(const std::vector<ovk::Point3d>& points) {
+    std::size_t budget = 64 * points.size();
+    std::vector<const ovk::Point3d*> byX;
+    byX.reserve(points.size());
+    for (const ovk::Point3d& p : points) byX.push_back(&p);
+    std::sort(byX.begin(), byX.end(),
+              [](const ovk::Point3d* a, const ovk::Point3d* b) { return a->x < b->x; });
+    const double eps = ovk::gEpsAbs;
+    for (std::size_t i = 0; i < byX.size(); ++i)
+        for (std::size_t j = i + 1; j < byX.size() && byX[j]->x - byX[i]->x <= eps; ++j)
+            if (budget-- == 0 || byX[i]->isEqual(*byX[j], eps))
+                return true;
+    return false;
 }
 
 }  // namespace
@@ -138,9 +106,15 @@ bool BodySolidCreator::MakeBody(ovk::Body& body) {
         body.init();
         std::vector<ovk::Point3d> points;
         std::vector<const Vertex*> vertices;
-        // The modeller edges of each creator edge (from vertex, to vertex).
-        EdgeMap edgesOf;
-        edgesOf.reserve(m_polygons.size() * 4);
+        // The modeller gets the creator's shared vertices and one index loop per face, so that
+        // shared edges are paired as they are made and stitching only joins what is left.
+        std::unordered_map<const Vertex*, int> indexOf;
+        indexOf.reserve(m_vertices.size());
+        std::vector<ovk::Point3d> shared;
+        shared.reserve(m_vertices.size());
+        std::vector<int> indexes;
+        std::vector<int> counts;
+        counts.reserve(m_faces.size());
         for (const Face* f : m_faces) {
             // Holes alone bound nothing.
             if (f->m_pOuter == nullptr)
@@ -157,17 +131,26 @@ bool BodySolidCreator::MakeBody(ovk::Body& body) {
             AddPolygonPoints(f->m_pOuter, nullptr, bridges, points, vertices);
             if (points.size() <= 2)
                 continue;
-            const std::vector<ovk::Point3d> copy(points);
-            ovk::Edge* first = nullptr;
-            const auto* face = new ovk::Face(copy.data(), static_cast<int>(copy.size()), nullptr,
-                                             true, &body, &first);
-            noteEdges(*face, first, copy, vertices, edgesOf);
+            for (std::size_t i = 0; i < vertices.size(); ++i) {
+                const auto [it, added] =
+                    indexOf.try_emplace(vertices[i], static_cast<int>(shared.size()));
+                if (added)
+                    shared.push_back(points[i]);
+                indexes.push_back(it->second);
+            }
+            counts.push_back(static_cast<int>(vertices.size()));
         }
+        int unpaired = 0;
+        if (!counts.empty())
+            unpaired =
+                body.addIndexedFaces(shared.data(), static_cast<int>(shared.size()), indexes.data(),
+                                     counts.data(), static_cast<int>(counts.size()), true);
         // An empty body is no solid, whatever the modeller says of it.
         if (body.isNull() || body.faceCount() == 0)
             return false;
-        pairSharedEdges(edgesOf);
-        body.stitchFaces(false, false, false);
+        // A closed shell whose vertices are all apart leaves stitching nothing to do.
+        if (unpaired != 0 || hasCoincidentPoints(shared))
+            body.stitchFaces(false, false, false);
         if (m_bMergeCoplanarEntities)
             MergeCoplanarEntities(body);
         return body.isValid(-1);

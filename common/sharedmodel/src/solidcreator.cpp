@@ -33,9 +33,17 @@ class SolidCreator::Grid {
         if (!KeyOf(p, k)) {
             m_usable = false;
             m_cells.clear();
+            m_next.clear();
             return;
         }
-        m_cells[k].push_back(index);
+        // Chains through the vertex indexes: a cell costs one map entry and no list of its own.
+        if (m_next.size() <= index)
+            m_next.resize(index + 1, kNone);
+        const auto [it, added] = m_cells.try_emplace(k, index);
+        if (!added) {
+            m_next[index] = it->second;
+            it->second = index;
+        }
     }
 
     // Calls f(index) for every vertex filed in a cell the box touches; false when the caller
@@ -56,7 +64,7 @@ class SolidCreator::Grid {
                     const auto it = m_cells.find(Key{x, y, z});
                     if (it == m_cells.end())
                         continue;
-                    for (std::size_t i : it->second) f(i);
+                    for (std::size_t i = it->second; i != kNone; i = m_next[i]) f(i);
                 }
         return true;
     }
@@ -87,9 +95,12 @@ class SolidCreator::Grid {
         return true;
     }
 
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
     double m_cell;
     bool m_usable = false;
-    std::unordered_map<Key, std::vector<std::size_t>, KeyHash> m_cells;
+    // Last vertex filed in each cell, and before each vertex the one filed there earlier.
+    std::unordered_map<Key, std::size_t, KeyHash> m_cells;
+    std::vector<std::size_t> m_next;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -306,8 +317,9 @@ void SolidCreator::Clear() {
 
 SolidCreator::Grid& SolidCreator::VertexGrid() const {
     if (!m_grid) {
-        // Cells of twice the tolerance: the ball around a point touches at most 2 x 2 x 2.
-        m_grid = std::make_unique<Grid>(2.0 * m_dTolerance);
+        // Cells of 16 tolerances: the box around a point mostly lies in one cell (a cell of
+        // two would always make it touch eight), and points closer than that are rare.
+        m_grid = std::make_unique<Grid>(16.0 * m_dTolerance);
         for (std::size_t i = 0; i < m_vertices.size(); ++i)
             m_grid->Insert(i, m_vertices[i]->m_point);
     }
@@ -319,9 +331,11 @@ void SolidCreator::PointsMoved() const {
 }
 
 SolidCreator::Vertex* SolidCreator::NewVertex(const QvGePoint3d& point) {
-    m_ownedVertices.push_back(std::make_unique<Vertex>());
-    Vertex* v = m_ownedVertices.back().get();
+    m_ownedVertices.emplace_back();
+    Vertex* v = &m_ownedVertices.back();
     v->m_point = point;
+    // Room for the polygons around a vertex of a triangle mesh, without regrowing.
+    v->m_polygons.reserve(8);
     m_vertices.push_back(v);
     if (m_grid)
         m_grid->Insert(m_vertices.size() - 1, point);
@@ -329,8 +343,8 @@ SolidCreator::Vertex* SolidCreator::NewVertex(const QvGePoint3d& point) {
 }
 
 SolidCreator::Face* SolidCreator::AddFace(const QvGeVector3d& normal) {
-    m_ownedFaces.push_back(std::make_unique<Face>());
-    Face* f = m_ownedFaces.back().get();
+    m_ownedFaces.emplace_back();
+    Face* f = &m_ownedFaces.back();
     f->m_normal = normal;
     m_faces.push_back(f);
     return f;
@@ -339,8 +353,9 @@ SolidCreator::Face* SolidCreator::AddFace(const QvGeVector3d& normal) {
 SolidCreator::Polygon* SolidCreator::AddPolygon(Face* face, bool hole) {
     if (face == nullptr || (!hole && face->m_pOuter != nullptr))
         return nullptr;
-    m_ownedPolygons.push_back(std::make_unique<Polygon>());
-    Polygon* p = m_ownedPolygons.back().get();
+    m_ownedPolygons.emplace_back();
+    Polygon* p = &m_ownedPolygons.back();
+    p->m_vertices.reserve(4);
     p->m_bHole = hole;
     p->m_pFace = face;
     m_polygons.push_back(p);

@@ -209,12 +209,12 @@ bool SolidCreator::Load(std::istream& in) {
     m_dTolerance = tolerance;
     for (long long i = 0; i < nv; ++i) NewVertex(QvGePoint3d::kOrigin);
     for (long long i = 0; i < np; ++i) {
-        m_ownedPolygons.push_back(std::make_unique<Polygon>());
-        m_polygons.push_back(m_ownedPolygons.back().get());
+        m_ownedPolygons.emplace_back();
+        m_polygons.push_back(&m_ownedPolygons.back());
     }
     for (long long i = 0; i < nf; ++i) {
-        m_ownedFaces.push_back(std::make_unique<Face>());
-        m_faces.push_back(m_ownedFaces.back().get());
+        m_ownedFaces.emplace_back();
+        m_faces.push_back(&m_ownedFaces.back());
     }
 
     // Occurrences of (polygon, vertex) in vertex lists minus those in polygon lists: all zero in

@@ -33,6 +33,32 @@ TEST(BodySolidCreatorMake, CubeOfUnknownNormalsBecomesAValidBody) {
     EXPECT_NEAR(body.volume(), 1000.0, 1e-9);
 }
 
+TEST(BodySolidCreatorMake, CornersWithinTheModellerToleranceAreJoined) {
+    // A closed shell whose corner (10, 10, 10) comes twice, 5e-7 apart: the creator's own
+    // tolerance keeps both, the modeller takes them for one.
+    BodySolidCreator creator(1.0, 1e-9);
+    creator.SetMergeCoplanarEntities(false);
+    const auto faces = solidtest::cubeFaces();
+    const QvGePoint3d below(10, 10, 10 - 5e-7);
+    for (int i = 0; i < 6; ++i) {
+        const auto& q = faces[i];
+        if (i == 3)
+            (void)solidtest::addFace(creator,
+                                     std::vector<QvGePoint3d>{q[0], q[1], below, q[2], q[3]});
+        else if (i == 4)
+            (void)solidtest::addFace(creator,
+                                     std::vector<QvGePoint3d>{q[0], q[1], q[2], q[3], below});
+        else
+            (void)solidtest::addFace(creator, q);
+    }
+    ASSERT_EQ(creator.Vertices().size(), 9u);
+    ovk::Body body;
+    ASSERT_TRUE(creator.MakeBody(body));
+    EXPECT_EQ(body.faceCount(), 6);
+    EXPECT_EQ(body.vertexCount(), 8);
+    EXPECT_NEAR(body.volume(), 1000.0, 1e-4);
+}
+
 TEST(BodySolidCreatorMake, CoplanarTrianglesMergeOnlyWhenAsked) {
     for (const bool merge : {true, false}) {
         SCOPED_TRACE(merge);

@@ -16,6 +16,7 @@
 #include <qvhost/gepnt3d.h>
 #include <qvhost/gevec3d.h>
 
+#include <deque>
 #include <iosfwd>
 #include <memory>
 #include <utility>
@@ -139,10 +140,11 @@ class SHAREDMODEL_API SolidCreator {
     void PointsMoved() const;
     Grid& VertexGrid() const;
 
-    // Everything ever created, so that dropped polygons and faces are released too.
-    std::vector<std::unique_ptr<Vertex>> m_ownedVertices;
-    std::vector<std::unique_ptr<Polygon>> m_ownedPolygons;
-    std::vector<std::unique_ptr<Face>> m_ownedFaces;
+    // Everything ever created, so that dropped polygons and faces are released too. Blocks
+    // keep the addresses stable and neighbours in creation order close in memory.
+    std::deque<Vertex> m_ownedVertices;
+    std::deque<Polygon> m_ownedPolygons;
+    std::deque<Face> m_ownedFaces;
     mutable std::unique_ptr<Grid> m_grid;
 };
 

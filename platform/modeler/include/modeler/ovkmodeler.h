@@ -658,6 +658,14 @@ class Body {
     static Body skin(const Body* const* profiles, int count, bool closed, bool capEnds,
                      const MorphingMap* const* maps, bool check, bool merge);
 
+    // A shell over shared vertices: one face per loop, loop k being the next counts[k] indexes
+    // into `points` (each used point gets one new vertex). Every loop is checked as the
+    // point-list face constructor checks it and nothing is added when one is refused (throws
+    // ErrorCode kInvalidArgument). An edge that is the only one from a to b while exactly one
+    // runs from b to a is paired with it; stitchFaces pairs the rest. Answers how many edges
+    // it left unpaired.
+    int addIndexedFaces(const Point3d* points, int pointCount, const int* indexes,
+                        const int* counts, int loopCount, bool checkPlanar);
     // Pairs the edges of faces that run along each other in opposite directions as partners,
     // joining coincident vertices (within gEpsAbs). Edges that overlap only in part are split
     // first. The flags are accepted for callers that pass them.
