@@ -1,5 +1,6 @@
 // Drawing, object snaps and intersections of the sweep path.
 
+#include <qvhost/dbspline.h>
 #include <qvhost/geplane.h>
 #include <qvhost/gi.h>
 
@@ -15,6 +16,15 @@ using namespace ZeFTPathImpl;
 namespace {
 
 constexpr int kSpiralStepsPerTurn = 128;
+
+// The temporary host spline a spiral is drawn, snapped and intersected through; null for a
+// path that is no spiral or whose fit data the spline refuses.
+std::unique_ptr<QvDbSpline> spiralSpline(const ZeFTPath& path) {
+    auto spline = std::make_unique<QvDbSpline>();
+    if (path.getSpline(*spline, kSpiralStepsPerTurn) != ZeFTPath::kSpiral)
+        return nullptr;
+    return spline;
+}
 
 // A straight or circular piece of a path, or a continuation ray.
 struct Piece {
@@ -156,9 +166,8 @@ bool ZeFTPath::worldDraw(QvGiWorldDraw* wd) const {
     QvGiWorldGeometry& geometry = wd->geometry();
     if (isSpiral()) {
         wd->subEntityTraits().setSelectionMarker(1);
-        QvArray<QvGePoint3d> points;
-        spiralPolyline(points);
-        geometry.polyline(static_cast<Qv::UInt32>(points.length()), points.asArrayPtr());
+        if (const auto spline = spiralSpline(*this))
+            (void)spline->worldDraw(wd);
         return true;
     }
     for (int i = count() - 2; i >= 0; --i) {
@@ -187,20 +196,15 @@ bool ZeFTPath::worldDraw(QvGiWorldDraw* wd) const {
 Vstr::ErrorStatus ZeFTPath::getOsnapPoints(QvDb::OsnapMode mode, int marker,
                                            const QvGePoint3d& pick, const QvGePoint3d& last,
                                            const QvGeMatrix3d& view, QvArray<QvGePoint3d>& points,
-                                           QvArray<int>& /*geomIds*/) const {
+                                           QvArray<int>& geomIds) const {
     const int n = count();
     if (marker < 0 || marker >= static_cast<int>(numVerts()) || n < 2)
         return Vstr::eOk;
     if (isSpiral()) {
-        // Ends and middle of the spiral itself.
-        QvGePoint3d p;
-        if (mode == QvDb::kOsModeEnd) {
-            points.append(m_vertices[0].point);
-            points.append(spiralEnd());
-        } else if (mode == QvDb::kOsModeMid && getPointAtParam(0, 0.5, p) == Vstr::eOk) {
-            points.append(p);
-        }
-        return Vstr::eOk;
+        const auto spline = spiralSpline(*this);
+        if (!spline)
+            return Vstr::eNotApplicable;  // no curve to snap to: not an empty success
+        return spline->getOsnapPoints(mode, marker, pick, last, view, points, geomIds);
     }
     const QvGeVector3d dir(view(2, 0), view(2, 1), view(2, 2));
     // last projected along the view onto the plane of an arc.
@@ -421,15 +425,6 @@ namespace {
 
 using EntityList = std::vector<std::unique_ptr<QvDbEntity>>;
 
-// The spiral's chords as temporary host lines: the polyline it is drawn with.
-void spiralEntities(const ZeFTPath& path, EntityList& out) {
-    QvArray<QvGePoint3d> points;
-    path.spiralPolyline(points);
-    for (int j = 0; j + 1 < points.length(); ++j)
-        if (!points[j].isEqualTo(points[j + 1]))
-            out.push_back(std::make_unique<QvDbLine>(points[j], points[j + 1]));
-}
-
 // The temporary host entities of the segments a marker selects (all for a marker below 1).
 void segmentEntities(const ZeFTPath& path, int marker, EntityList& out) {
     const int segments = static_cast<int>(path.numVerts()) - 1;
@@ -458,9 +453,10 @@ void segmentEntities(const ZeFTPath& path, int marker, EntityList& out) {
 
 Vstr::ErrorStatus hostIntersect(const QvDbEntity& a, const QvDbEntity* b, QvDb::Intersect type,
                                 const QvGePlane* projPlane, QvArray<QvGePoint3d>& points,
-                                int otherMarker) {
-    return projPlane != nullptr ? a.intersectWith(b, type, *projPlane, points, 0, otherMarker)
-                                : a.intersectWith(b, type, points, 0, otherMarker);
+                                int thisMarker, int otherMarker) {
+    return projPlane != nullptr
+               ? a.intersectWith(b, type, *projPlane, points, thisMarker, otherMarker)
+               : a.intersectWith(b, type, points, thisMarker, otherMarker);
 }
 
 }  // namespace
@@ -469,13 +465,8 @@ void ZeFTPath::spiralPolyline(QvArray<QvGePoint3d>& points) const {
     points.setLogicalLength(0);
     if (!isSpiral() || count() < 2)
         return;
-    const double turns = std::fabs(m_vertices[0].bulge) / (2.0 * kPi);
-    const int steps = std::max(2, static_cast<int>(std::ceil(turns * kSpiralStepsPerTurn)));
-    for (int j = 0; j <= steps; ++j) {
-        QvGePoint3d p;
-        (void)getPointAtParam(0, static_cast<double>(j) / steps, p);
-        points.append(p);
-    }
+    if (const auto spline = spiralSpline(*this))
+        spline->getDrawPoints(points);
 }
 
 Vstr::ErrorStatus ZeFTPath::intersectWithEntity(const QvDbEntity* entity, QvDb::Intersect type,
@@ -484,21 +475,20 @@ Vstr::ErrorStatus ZeFTPath::intersectWithEntity(const QvDbEntity* entity, QvDb::
                                                 int otherMarker) const {
     if (entity == nullptr)
         return Vstr::eInvalidInput;
-    EntityList mine;
     if (isSpiral()) {
-        spiralEntities(*this, mine);
-    } else {
-        const int segments = count() - 1;
-        if (segments < 1 || segments < thisMarker)
-            return Vstr::eInvalidIndex;
-        segmentEntities(*this, thisMarker, mine);
+        const auto spline = spiralSpline(*this);
+        if (!spline)
+            return Vstr::eNotApplicable;  // no curve to intersect: not an empty success
+        return hostIntersect(*spline, entity, type, projPlane, points, thisMarker, otherMarker);
     }
-    const int from = points.length();
+    const int segments = count() - 1;
+    if (segments < 1 || segments < thisMarker)
+        return Vstr::eInvalidIndex;
+    EntityList mine;
+    segmentEntities(*this, thisMarker, mine);
     Vstr::ErrorStatus status = Vstr::eOk;
     for (const auto& e : mine)
-        status = hostIntersect(*e, entity, type, projPlane, points, otherMarker);
-    if (isSpiral())
-        dropRepeatedPoints(points, from);  // neighbouring chords share their ends
+        status = hostIntersect(*e, entity, type, projPlane, points, 0, otherMarker);
     return status;
 }
 
@@ -511,18 +501,24 @@ Vstr::ErrorStatus ZeFTPath::intersectWithPath(const ZeFTPath& other, QvDb::Inter
     if (mineCount <= 0 || mineCount < thisMarker || theirCount <= 0 || theirCount < otherMarker)
         return Vstr::eInvalidIndex;
     EntityList mine, theirs;
+    // A spiral stands as one temporary spline, whatever its marker.
     auto collect = [](const ZeFTPath& p, int marker, EntityList& out) {
-        if (p.isSpiral())
-            spiralEntities(p, out);
-        else
+        if (!p.isSpiral()) {
             segmentEntities(p, marker, out);
+            return true;
+        }
+        auto spline = spiralSpline(p);
+        if (!spline)
+            return false;
+        out.push_back(std::move(spline));
+        return true;
     };
-    collect(*this, thisMarker, mine);
-    collect(other, otherMarker, theirs);
+    if (!collect(*this, thisMarker, mine) || !collect(other, otherMarker, theirs))
+        return Vstr::eNotApplicable;  // a spiral without its curve: not an empty success
     Vstr::ErrorStatus status = Vstr::eOk;
     for (const auto& a : mine)
         for (const auto& b : theirs)
-            status = hostIntersect(*a, b.get(), type, projPlane, points, 0);
+            status = hostIntersect(*a, b.get(), type, projPlane, points, 0, 0);
     return status;
 }
 

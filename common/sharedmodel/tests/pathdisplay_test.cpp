@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <qvhost/dbents.h>
+#include <qvhost/dbspline.h>
 #include <qvhost/geplane.h>
 #include <qvhost/girecord.h>
 
@@ -56,13 +57,15 @@ TEST(PathDraw, SegmentsCarryTheirMarkers) {
     EXPECT_TRUE(make({P(1, 1, 1)}).worldDraw(&drawNone));
     EXPECT_TRUE(none.empty());
 
+    // A spiral is one piece with marker 1, drawn by its spline (compared in PathSpiral).
     QvGiRecording spiralRecording;
     QvGiRecordingWorldDraw drawSpiral(spiralRecording);
     ZeFTPath s;
     ASSERT_EQ(s.setSpiral(P(0, 0, 0), kZ, P(5, 0, 0), 4 * kPi, 20), Vstr::eOk);
     ASSERT_TRUE(s.worldDraw(&drawSpiral));
     ASSERT_EQ(spiralRecording.size(), 1u);
-    EXPECT_EQ(spiralRecording[0].points.length(), 257);
+    EXPECT_EQ(spiralRecording[0].kind, QvGiPrimitive::kPolyline);
+    EXPECT_EQ(spiralRecording[0].traits.selectionMarker, 1);
 }
 
 TEST(PathSnap, ModesAndMarkers) {
@@ -201,16 +204,130 @@ TEST(PathIntersect, WithHostEntitiesAlongAProjectionAndOtherPaths) {
     points.setLogicalLength(0);
     EXPECT_EQ(high.intersectWith(other, QvDb::kOnBothOperands, ground, points, 1, 1), Vstr::eOk);
     ASSERT_EQ(points.length(), 1);
-    EXPECT_EQ(high.intersectWith(other, QvDb::kOnBothOperands, points, 0, 3),
-              Vstr::eInvalidIndex);
-    EXPECT_EQ(high.intersectWith(other, QvDb::kOnBothOperands, points, 2, 0),
-              Vstr::eInvalidIndex);
+    EXPECT_EQ(high.intersectWith(other, QvDb::kOnBothOperands, points, 0, 3), Vstr::eInvalidIndex);
+    EXPECT_EQ(high.intersectWith(other, QvDb::kOnBothOperands, points, 2, 0), Vstr::eInvalidIndex);
 
-    // A spiral meets a plane-crossing line through its drawn chords.
+    // A spiral meets a line through its temporary spline.
     ZeFTPath spiral;
     ASSERT_EQ(spiral.setSpiral(P(0, 0, 0), kZ, V(5, 0, 0), 4 * kPi, 20.0), Vstr::eOk);
     const QvDbLine through(P(5, 0, -1), P(5, 0, 30));
     points.setLogicalLength(0);
     EXPECT_EQ(spiral.intersectWith(&through, QvDb::kOnBothOperands, points), Vstr::eOk);
     EXPECT_EQ(points.length(), 3);  // the start and after each of the two turns
+}
+
+// A spiral draws, snaps and intersects exactly as the spline entity its fit data make.
+class PathSpiral : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(spiral.setSpiral(P(0, 0, 0), kZ, V(5, 0, 0), 3 * kPi, 12.0), Vstr::eOk);
+        ASSERT_EQ(spiral.getSpline(spline, 128), ZeFTPath::kSpiral);
+    }
+
+    static void expectSame(const QvArray<P>& got, const QvArray<P>& expected) {
+        ASSERT_EQ(got.length(), expected.length());
+        for (int i = 0; i < got.length(); ++i) expectNear(got[i], expected[i], 1e-12);
+    }
+
+    ZeFTPath spiral;
+    QvDbSpline spline;
+};
+
+TEST_F(PathSpiral, DrawsItsSpline) {
+    QvGiRecording mine, theirs;
+    QvGiRecordingWorldDraw drawMine(mine), drawTheirs(theirs);
+    ASSERT_TRUE(spiral.worldDraw(&drawMine));
+    ASSERT_TRUE(spline.worldDraw(&drawTheirs));
+    ASSERT_EQ(mine.size(), 1u);
+    ASSERT_EQ(theirs.size(), 1u);
+    EXPECT_EQ(mine[0].kind, theirs[0].kind);
+    EXPECT_EQ(mine[0].traits.selectionMarker, 1);
+    expectSame(mine[0].points, theirs[0].points);
+    // Not the former chords: the spline's points lie between the fit points too.
+    EXPECT_GT(mine[0].points.length(), 3 * 64 + 1);
+
+    QvArray<P> drawn;
+    spiral.spiralPolyline(drawn);
+    expectSame(drawn, mine[0].points);
+}
+
+TEST_F(PathSpiral, SnapsToItsSpline) {
+    // Looking down at a point off the spiral's side.
+    const QvGeMatrix3d view = QvGeMatrix3d::kIdentity;
+    const struct {
+        const char* name;
+        QvDb::OsnapMode mode;
+        int marker;
+        bool expectPoints;
+    } cases[] = {
+        {"end", QvDb::kOsModeEnd, 0, true},      {"end of marker 1", QvDb::kOsModeEnd, 1, true},
+        {"nearest", QvDb::kOsModeNear, 0, true}, {"perpendicular", QvDb::kOsModePerp, 1, true},
+        {"middle", QvDb::kOsModeMid, 0, false},  {"centre", QvDb::kOsModeCen, 0, false},
+    };
+    const P pick(3, 4.5, 2), last(-6, 1, 7);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        QvArray<P> mine, theirs;
+        QvArray<int> ids, theirIds;
+        EXPECT_EQ(spiral.getOsnapPoints(k.mode, k.marker, pick, last, view, mine, ids),
+                  spline.getOsnapPoints(k.mode, k.marker, pick, last, view, theirs, theirIds));
+        EXPECT_EQ(mine.isEmpty(), !k.expectPoints);
+        expectSame(mine, theirs);
+    }
+    // Beyond the spiral's one piece nothing is offered.
+    QvArray<P> none;
+    QvArray<int> ids;
+    EXPECT_EQ(spiral.getOsnapPoints(QvDb::kOsModeEnd, 2, pick, last, view, none, ids), Vstr::eOk);
+    EXPECT_TRUE(none.isEmpty());
+}
+
+TEST_F(PathSpiral, IntersectsThroughItsSpline) {
+    // An upright line through the spiral a quarter turn in: met there and a turn later.
+    P quarter;
+    ASSERT_EQ(spiral.getPointAtParam(1.0 / 6.0, quarter), Vstr::eOk);
+    const QvDbLine upright(P(quarter.x, quarter.y, -1), P(quarter.x, quarter.y, 20));
+    QvArray<P> mine, theirs;
+    ASSERT_EQ(spiral.intersectWith(&upright, QvDb::kOnBothOperands, mine),
+              spline.intersectWith(&upright, QvDb::kOnBothOperands, theirs));
+    ASSERT_EQ(mine.length(), 2);
+    expectNear(mine[0], quarter, 1e-6);
+    expectSame(mine, theirs);
+
+    // Seen from above a chord across the circle meets the turn and a half four times: its
+    // two crossings lie within the first half turn, which is gone round twice.
+    const QvDbLine across(P(-6, 1, 0), P(6, 2, 12));
+    const QvGePlane ground(P(0, 0, 0), kZ);
+    mine.setLogicalLength(0);
+    theirs.setLogicalLength(0);
+    ASSERT_EQ(spiral.intersectWith(&across, QvDb::kOnBothOperands, ground, mine),
+              spline.intersectWith(&across, QvDb::kOnBothOperands, ground, theirs));
+    EXPECT_EQ(mine.length(), 4);
+    expectSame(mine, theirs);
+
+    EXPECT_EQ(spiral.intersectWith(nullptr, QvDb::kOnBothOperands, mine), Vstr::eInvalidInput);
+}
+
+TEST_F(PathSpiral, MeetsOtherPathsAsOneSpline) {
+    // An upright path of two pieces against the spiral, both ways round.
+    P q;
+    ASSERT_EQ(spiral.getPointAtParam(1.0 / 6.0, q), Vstr::eOk);
+    const ZeFTPath other = make({P(q.x, q.y, -1), P(q.x, q.y, 6), P(q.x, q.y, 20)});
+    QvArray<P> expected;
+    for (unsigned i = 0; i < 2; ++i) {
+        QvDbLine piece;
+        ASSERT_EQ(other.getLineAt(i, piece), Vstr::eOk);
+        ASSERT_EQ(spline.intersectWith(&piece, QvDb::kOnBothOperands, expected), Vstr::eOk);
+    }
+    ASSERT_EQ(expected.length(), 2);
+
+    QvArray<P> mine;
+    ASSERT_EQ(spiral.intersectWith(other, QvDb::kOnBothOperands, mine, 1, 0), Vstr::eOk);
+    expectSame(mine, expected);
+
+    QvArray<P> reversed;
+    ASSERT_EQ(other.intersectWith(spiral, QvDb::kOnBothOperands, reversed, 0, 1), Vstr::eOk);
+    expectSame(reversed, mine);  // one piece of other meets the spline per turn
+
+    // A spiral counts one segment.
+    EXPECT_EQ(spiral.intersectWith(other, QvDb::kOnBothOperands, mine, 2, 0), Vstr::eInvalidIndex);
 }

@@ -201,8 +201,8 @@ class SHAREDMODEL_API ZeFTPath {
     Vstr::ErrorStatus offsetPath(const QvGeVector3d& v);
 
     // ---- display, snapping and intersections ----
-    // Segment i is drawn with selection marker i + 1. A spiral is drawn as a polyline of 128
-    // points per turn.
+    // Segment i is drawn with selection marker i + 1. A spiral (marker 1) is drawn through its
+    // host spline (getSpline, 128 fit steps per turn).
     bool worldDraw(QvGiWorldDraw* wd) const;
     // The points a spiral is drawn with (empty for other paths).
     void spiralPolyline(QvArray<QvGePoint3d>& points) const;
