@@ -13,7 +13,6 @@ using sectioncatalog::takeText;
 
 namespace sectioncatalog {
 
-// The unit of one column, from the optional table Descriptions: imperial only for exactly "in".
 QvDb::MeasurementValue readCatalogueUnit(CDaoDatabase& db, const char* table, const char* field) {
     try {
         CDaoRecordset rs(&db);
@@ -109,16 +108,8 @@ ZEFTDBBolt::eVersion ZEFTDBBolt::CheckDBFormat(CDaoDatabase& db) {
 }
 
 bool ZEFTDBBolt::setBoltDB(const CString& name) {
-    measurement = QvDb::kMetric;
-    if (!isSafeCatalogueName(name) || !setDB(CString(L"Bolts_") + name)) {
-        return false;
-    }
-    if (CheckDBFormat(database) != kCurrent) {
-        database.Close();
-        return false;
-    }
-    measurement = readCatalogueUnit(database, "Bolts", "Diameter");
-    return true;
+    return openNamedDB(L"Bolts_", name) &&
+           keepDBOfFormat(CheckDBFormat(database) == kCurrent, "Bolts", "Diameter");
 }
 
 bool ZEFTDBBolt::getBoltDBList(CStringArray& list, const wchar_t* /*filter*/) {
@@ -246,16 +237,8 @@ ZEFTDBNut::eVersion ZEFTDBNut::CheckDBFormat(CDaoDatabase& db) {
 }
 
 bool ZEFTDBNut::setNutDB(const CString& name) {
-    measurement = QvDb::kMetric;
-    if (!isSafeCatalogueName(name) || !setDB(CString(L"Nuts_") + name)) {
-        return false;
-    }
-    if (CheckDBFormat(database) != kCurrent) {
-        database.Close();
-        return false;
-    }
-    measurement = readCatalogueUnit(database, "Nuts", "Diag");
-    return true;
+    return openNamedDB(L"Nuts_", name) &&
+           keepDBOfFormat(CheckDBFormat(database) == kCurrent, "Nuts", "Diag");
 }
 
 bool ZEFTDBNut::getNutDBList(CStringArray& list, const wchar_t* /*filter*/) {
@@ -306,16 +289,8 @@ ZEFTDBWasher::eVersion ZEFTDBWasher::CheckDBFormat(CDaoDatabase& db) {
 }
 
 bool ZEFTDBWasher::setWasherDB(const CString& name) {
-    measurement = QvDb::kMetric;
-    if (!isSafeCatalogueName(name) || !setDB(CString(L"Washers_") + name)) {
-        return false;
-    }
-    if (CheckDBFormat(database) != kCurrent) {
-        database.Close();
-        return false;
-    }
-    measurement = readCatalogueUnit(database, "Washers", "InnerDiam");
-    return true;
+    return openNamedDB(L"Washers_", name) &&
+           keepDBOfFormat(CheckDBFormat(database) == kCurrent, "Washers", "InnerDiam");
 }
 
 bool ZEFTDBWasher::getWasherDBList(CStringArray& list, const wchar_t* /*filter*/) {

@@ -17,7 +17,6 @@ using sectioncatalog::utf8;
 using sectioncatalog::wide;
 
 namespace sectioncatalog {
-QvDb::MeasurementValue readCatalogueUnit(CDaoDatabase& db, const char* table, const char* field);
 double fastenerCrossFactor(QvDb::MeasurementValue catalogue, QvDb::MeasurementValue wanted);
 bool readDoubleList(CDaoDatabase& db, const char* sql, const std::vector<COleVariant>& params,
                     const char* column, bool positionFirst, ZEFTDoubleList& list);
@@ -33,16 +32,8 @@ ZEFTDBClampingRange::eVersion ZEFTDBClampingRange::CheckDBFormat(CDaoDatabase& d
 }
 
 bool ZEFTDBClampingRange::setClampingRangeDB(const CString& name) {
-    measurement = QvDb::kMetric;
-    if (!isSafeCatalogueName(name) || !setDB(CString(L"cr_") + name)) {
-        return false;
-    }
-    if (CheckDBFormat(database) != kCurrent) {
-        database.Close();
-        return false;
-    }
-    measurement = sectioncatalog::readCatalogueUnit(database, "GripLength", "Diameter");
-    return true;
+    return openNamedDB(L"cr_", name) &&
+           keepDBOfFormat(CheckDBFormat(database) == kCurrent, "GripLength", "Diameter");
 }
 
 bool ZEFTDBClampingRange::getClampingRangeDBList(CStringArray& list, const wchar_t* filter) {

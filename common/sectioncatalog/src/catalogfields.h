@@ -5,6 +5,7 @@
 
 #include <dao/dao.h>
 #include <mfc/cstring.h>
+#include <qvhost/dbdefs.h>
 
 #include <charconv>
 #include <cmath>
@@ -13,6 +14,9 @@
 #include "cataloguetext.h"
 
 namespace sectioncatalog {
+
+// The unit of one column, from the optional table Descriptions: imperial only for exactly "in".
+QvDb::MeasurementValue readCatalogueUnit(CDaoDatabase& db, const char* table, const char* field);
 
 // The column's value; empty (no kind) when the result has no such column.
 inline COleVariant fieldValue(const CDaoRecordset& rs, const char* column) {

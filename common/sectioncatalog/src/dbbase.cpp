@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "catalogfields.h"
 #include "cataloguetext.h"
 #include "sectioncatalog/dbbase.h"
 
@@ -446,6 +447,20 @@ bool writeProperty(CDaoDatabase& db, bool custom, const wchar_t* name, const COl
 }
 
 }  // namespace
+
+bool ZEFTDBBaseData::openNamedDB(const wchar_t* prefix, const CString& name) {
+    measurement = QvDb::kMetric;
+    return isSafeCatalogueName(name) && setDB(CString(prefix) + name);
+}
+
+bool ZEFTDBBaseData::keepDBOfFormat(bool isCurrent, const char* table, const char* field) {
+    if (!isCurrent) {
+        database.Close();
+        return false;
+    }
+    measurement = sectioncatalog::readCatalogueUnit(database, table, field);
+    return true;
+}
 
 bool ZEFTDBBaseData::setDBProperty(const wchar_t* name, const COleVariant& value, int type) {
     WriteScope write(*this);

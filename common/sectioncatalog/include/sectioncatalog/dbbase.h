@@ -76,6 +76,11 @@ class SECTIONCATALOG_API ZEFTDBBaseData {
     [[nodiscard]] static bool isSafeCatalogueName(const CString& name);
 
   protected:
+    // Opens the catalogue prefix + name (a safe name only); the measurement starts metric.
+    [[nodiscard]] bool openNamedDB(const wchar_t* prefix, const CString& name);
+    // Keeps the catalogue just opened when its format is current, its measurement read from the
+    // unit of table.field; closes it otherwise.
+    [[nodiscard]] bool keepDBOfFormat(bool isCurrent, const char* table, const char* field);
     [[nodiscard]] bool isTableExist(CDaoDatabase& db, const wchar_t* table);
     [[nodiscard]] bool isTableEmpty(CDaoDatabase& db, const wchar_t* table);
     void appendDBFromPath(const CString& folder, const CString& mask, CStringArray& names,
