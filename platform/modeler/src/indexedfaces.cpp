@@ -48,62 +48,93 @@ int Body::addIndexedFaces(const Point3d* points, int pointCount, const int* inde
 
     // Pairs are found on edge numbers (edges in loop order) before any edge exists, so that
     // the partners are then written in creation order rather than scattered over the body.
+    // Edges are bucketed by their start vertex (a counting sort, so each bucket keeps edge
+    // order) and each bucket sorted by end vertex: an edge's partner is then looked up in its
+    // end vertex's bucket, which stays small and near, instead of in one sort of every edge.
     struct Run {
-        std::uint64_t key;  // from, to
+        int to;
         std::size_t edge;
     };
-    std::vector<Run> runs;
-    runs.reserve(total);
-    const auto key = [](int a, int b) {
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
-               static_cast<std::uint32_t>(b);
-    };
+    const auto pointSlots = static_cast<std::size_t>(pointCount);
+    std::vector<std::size_t> start(pointSlots + 1, 0);
     std::size_t at = 0;
     for (int k = 0; k < loopCount; ++k) {
         const auto count = static_cast<std::size_t>(counts[k]);
         const int* loop = indexes + at;
         for (std::size_t i = 0; i < count; ++i) {
-            const int to = loop[(i + 1) % count];
             // Edges from a vertex to itself are never paired.
-            if (to != loop[i]) {
-                runs.push_back({key(loop[i], to), at + i});
+            if (loop[(i + 1) % count] != loop[i]) {
+                ++start[static_cast<std::size_t>(loop[i]) + 1];
             }
         }
         at += count;
     }
-    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
-        return a.key < b.key || (a.key == b.key && a.edge < b.edge);
-    });
+    for (std::size_t i = 0; i < pointSlots; ++i) {
+        start[i + 1] += start[i];
+    }
+    std::vector<Run> runs(start[pointSlots]);
+    {
+        std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+        at = 0;
+        for (int k = 0; k < loopCount; ++k) {
+            const auto count = static_cast<std::size_t>(counts[k]);
+            const int* loop = indexes + at;
+            for (std::size_t i = 0; i < count; ++i) {
+                const int to = loop[(i + 1) % count];
+                if (to != loop[i]) {
+                    runs[fill[static_cast<std::size_t>(loop[i])]++] = {to, at + i};
+                }
+            }
+            at += count;
+        }
+    }
+    const auto byTo = [](const Run& a, const Run& b) {
+        return a.to < b.to || (a.to == b.to && a.edge < b.edge);
+    };
+    for (std::size_t v = 0; v < pointSlots; ++v) {
+        if (start[v + 1] - start[v] > 1) {
+            std::sort(runs.begin() + static_cast<std::ptrdiff_t>(start[v]),
+                      runs.begin() + static_cast<std::ptrdiff_t>(start[v + 1]), byTo);
+        }
+    }
     constexpr std::size_t kNone = ~std::size_t{0};
-    // The edge of the only run with this key, kNone when there is none or more than one.
-    const auto single = [&](std::uint64_t k) {
-        const auto lo = std::lower_bound(runs.begin(), runs.end(), k,
-                                         [](const Run& r, std::uint64_t x) { return r.key < x; });
-        if (lo == runs.end() || lo->key != k || (lo + 1 != runs.end() && (lo + 1)->key == k)) {
+    // The edge of the only run from `from` to `to`, kNone when there is none or more than one.
+    const auto single = [&](int from, int to) {
+        const auto first =
+            runs.begin() + static_cast<std::ptrdiff_t>(start[static_cast<std::size_t>(from)]);
+        const auto last =
+            runs.begin() + static_cast<std::ptrdiff_t>(start[static_cast<std::size_t>(from) + 1]);
+        const auto lo =
+            std::lower_bound(first, last, to, [](const Run& r, int x) { return r.to < x; });
+        if (lo == last || lo->to != to || (lo + 1 != last && (lo + 1)->to == to)) {
             return kNone;
         }
         return lo->edge;
     };
     std::vector<std::size_t> partner(total, kNone);
     std::size_t paired = 0;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const std::uint64_t k = runs[i].key;
-        if ((i > 0 && runs[i - 1].key == k) || (i + 1 < runs.size() && runs[i + 1].key == k)) {
-            continue;
+    for (int from = 0; from < pointCount; ++from) {
+        const std::size_t lo = start[static_cast<std::size_t>(from)];
+        const std::size_t hi = start[static_cast<std::size_t>(from) + 1];
+        for (std::size_t i = lo; i < hi; ++i) {
+            const int to = runs[i].to;
+            if (to < from) {
+                continue;  // the pair is made from its lower start vertex
+            }
+            if ((i > lo && runs[i - 1].to == to) || (i + 1 < hi && runs[i + 1].to == to)) {
+                continue;  // used more than once this way: left for stitching
+            }
+            const std::size_t other = single(to, from);
+            if (other == kNone) {
+                continue;
+            }
+            partner[runs[i].edge] = other;
+            partner[other] = runs[i].edge;
+            paired += 2;
         }
-        const std::uint64_t back = (k << 32) | (k >> 32);
-        if (back < k) {
-            continue;  // the pair is made from its lower key
-        }
-        const std::size_t other = single(back);
-        if (other == kNone) {
-            continue;
-        }
-        partner[runs[i].edge] = other;
-        partner[other] = runs[i].edge;
-        paired += 2;
     }
     runs = {};
+    start = {};
 
     // Vertices in order of first use, as the faces' own vertices would be listed.
     std::vector<Vertex*> verts(static_cast<std::size_t>(pointCount), nullptr);

@@ -1,13 +1,18 @@
-// Free-list pools for faces, edges and vertices.
+// Pools for faces, edges and vertices.
 //
 // Bodies of tens of thousands of nodes are built and dropped all the time (copies, Boolean
 // operands, restore); the general heap spends most of that time splitting and merging chunks.
-// Freed nodes go on a per-type free list and are handed out again; chunks stay for the life
-// of the process. Under the address sanitizer the plain heap is used so that it keeps seeing
-// every use after free.
+// Nodes live in chunks that stay for the life of the process. A pool always hands out its
+// lowest free slot (a bitmap per chunk says which are free) rather than the last one freed:
+// a body built after others were dropped then lies in memory in the order it was made, so the
+// modeller's sweeps over it read memory in order instead of jumping about. Under the address
+// sanitizer the plain heap is used so that it keeps seeing every use after free.
 #include "modeler/ovkmodeler.h"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -22,19 +27,36 @@ namespace {
 
 class NodePool {
   public:
-    explicit NodePool(std::size_t size) : size_((size + 15) / 16 * 16) {}
+    explicit NodePool(std::size_t size) : size_((size + 15) / 16 * 16) {
+        // The smallest power of two that holds the header and a full bitmap's worth of nodes:
+        // chunks are aligned to their size, so a node finds its chunk by masking its address.
+        chunkBytes_ = 4096;
+        while (chunkBytes_ < kHeader + kMaxSlots * size_) {
+            chunkBytes_ *= 2;
+        }
+    }
 
     void* allocate(std::size_t size) {
         if (size > size_) {  // a derived class would not fit
             return ::operator new(size);
         }
         Lock lock(busy_);
-        if (free_ == nullptr) {
-            refill();
+        std::size_t c = firstOpen();
+        if (c == kNone) {
+            c = addChunk();
         }
-        Node* n = free_;
-        free_ = n->next;
-        return n;
+        Chunk* ch = chunks_[c];
+        const int w = std::countr_zero(ch->summary);
+        std::uint64_t& word = ch->free[w];
+        const int b = std::countr_zero(word);
+        word &= word - 1;
+        if (word == 0) {
+            ch->summary &= ~(std::uint64_t{1} << w);
+            if (ch->summary == 0) {
+                open_[c / 64] &= ~(std::uint64_t{1} << (c % 64));
+            }
+        }
+        return nodes(ch) + (static_cast<std::size_t>(w) * 64 + static_cast<std::size_t>(b)) * size_;
     }
 
     void release(void* p, std::size_t size) {
@@ -46,15 +68,28 @@ class NodePool {
             return;
         }
         Lock lock(busy_);
-        Node* n = static_cast<Node*>(p);
-        n->next = free_;
-        free_ = n;
+        auto* ch = reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(p) &
+                                            ~static_cast<std::uintptr_t>(chunkBytes_ - 1));
+        const std::size_t slot =
+            static_cast<std::size_t>(static_cast<char*>(p) - nodes(ch)) / size_;
+        ch->free[slot / 64] |= std::uint64_t{1} << (slot % 64);
+        ch->summary |= std::uint64_t{1} << (slot / 64);
+        open_[ch->index / 64] |= std::uint64_t{1} << (ch->index % 64);
+        if (ch->index / 64 < firstWord_) {
+            firstWord_ = ch->index / 64;
+        }
     }
 
   private:
-    struct Node {
-        Node* next;
+    static constexpr std::size_t kMaxSlots = 64 * 64;
+    static constexpr std::size_t kNone = ~std::size_t{0};
+    struct Chunk {
+        std::size_t index;       // in chunks_
+        std::uint64_t summary;   // bit w: free[w] has a free slot
+        std::uint64_t free[64];  // bit b of free[w]: slot 64 w + b is free
     };
+    static constexpr std::size_t kHeader = (sizeof(Chunk) + 63) / 64 * 64;
+
     struct Lock {
         std::atomic_flag& f;
         explicit Lock(std::atomic_flag& flag) : f(flag) {
@@ -64,20 +99,45 @@ class NodePool {
         ~Lock() { f.clear(std::memory_order_release); }
     };
 
-    void refill() {
-        constexpr std::size_t kPerChunk = 4096;
-        auto* chunk = static_cast<char*>(::operator new(size_* kPerChunk));
-        chunks_.push_back(chunk);
-        for (std::size_t i = kPerChunk; i-- > 0;) {
-            Node* n = reinterpret_cast<Node*>(chunk + i * size_);
-            n->next = free_;
-            free_ = n;
+    static char* nodes(Chunk* ch) { return reinterpret_cast<char*>(ch) + kHeader; }
+
+    // The first chunk with a free slot, kNone when all are full.
+    std::size_t firstOpen() {
+        for (; firstWord_ < open_.size(); ++firstWord_) {
+            if (open_[firstWord_] != 0) {
+                return firstWord_ * 64 +
+                       static_cast<std::size_t>(std::countr_zero(open_[firstWord_]));
+            }
         }
+        return kNone;
+    }
+
+    std::size_t addChunk() {
+        void* mem = ::operator new(chunkBytes_, std::align_val_t(chunkBytes_));
+        auto* ch = ::new (mem) Chunk{};
+        ch->index = chunks_.size();
+        chunks_.push_back(ch);
+        const std::size_t slots = std::min(kMaxSlots, (chunkBytes_ - kHeader) / size_);
+        for (std::size_t w = 0; w * 64 < slots; ++w) {
+            const std::size_t n = std::min<std::size_t>(64, slots - w * 64);
+            ch->free[w] = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+            ch->summary |= std::uint64_t{1} << w;
+        }
+        if (open_.size() * 64 <= ch->index) {
+            open_.push_back(0);
+        }
+        open_[ch->index / 64] |= std::uint64_t{1} << (ch->index % 64);
+        if (ch->index / 64 < firstWord_) {
+            firstWord_ = ch->index / 64;
+        }
+        return ch->index;
     }
 
     std::size_t size_;
-    Node* free_ = nullptr;
-    std::vector<char*> chunks_;  // kept reachable for the life of the process
+    std::size_t chunkBytes_;
+    std::vector<Chunk*> chunks_;       // kept reachable for the life of the process
+    std::vector<std::uint64_t> open_;  // bit c: chunk c has a free slot
+    std::size_t firstWord_ = 0;        // no word of open_ before this one has a bit set
     std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
 };
 

@@ -556,14 +556,19 @@ bool Body::isValid(int level) const {
     if (faces_ == nullptr) {
         return false;
     }
-    const Interval3d box = interval(0.0);
-    const double tol = 10.0 * gEpsAbs + 1e-9 * box.length();
     for (Vertex* v = vertices_; v != nullptr; v = v->next_) {
         v->tag_ = 0;
         if (v->body_ != this) {
             return false;
         }
     }
+    // One sweep over the edges checks the topology and gathers the box, the largest distance
+    // from a face plane and the volume: a large body's edges do not stay in cache between
+    // sweeps. The distance is held against the box's tolerance once the box is known.
+    Interval3d box;
+    double worst = 0.0;
+    double volume = 0.0;
+    const Point3d* origin = nullptr;  // as massProperties: the first point of the first face
     int faces = 0;
     for (const Face* f = faces_; f != nullptr; f = f->next_) {
         if (++faces > faceCount_ || f->body_ != this || f->loop_ == nullptr || f->edgeCount_ < 3 ||
@@ -577,9 +582,13 @@ bool Body::isValid(int level) const {
                 return false;
             }
             e->vertex_->tag_ = 1;
-            if (!f->plane_.isOn(e->point(), tol)) {
-                return false;
+            const Point3d& at = e->point();
+            box += at;
+            const double d = std::fabs(f->plane_.signedDistance(at));
+            if (std::isnan(d)) {
+                return false;  // on no plane at any tolerance
             }
+            worst = std::max(worst, d);
             const Edge* p = e->partner_;
             if (p == nullptr || p == e || p->partner_ != e || p->face_ == nullptr ||
                 p->face_->body_ != this) {
@@ -595,8 +604,24 @@ bool Body::isValid(int level) const {
         if (e != f->loop_) {  // the loop is longer or shorter than its count
             return false;
         }
+        // The fan of signed tetrahedra, summed in the same order as massProperties does.
+        if (origin == nullptr) {
+            origin = &f->loop_->point();
+        }
+        const Point3d& o = *origin;
+        const Edge* first = f->loop_;
+        const Vector3d a = first->point() - o;
+        for (e = first->next_; e->next_ != first; e = e->next_) {
+            const Vector3d b = e->point() - o;
+            const Vector3d c = e->endPoint() - o;
+            volume += a.dot(b.cross(c)) / 6.0;
+        }
     }
     if (faces != faceCount_) {
+        return false;
+    }
+    const double tol = 10.0 * gEpsAbs + 1e-9 * box.length();
+    if (!(worst <= tol)) {
         return false;
     }
     for (Vertex* v = vertices_; v != nullptr; v = v->next_) {
@@ -604,7 +629,7 @@ bool Body::isValid(int level) const {
             return false;  // a vertex no face uses
         }
     }
-    return volume() > 0.0;
+    return volume > 0.0;
 }
 
 // ---------------------------------------------------------------------------------------------
